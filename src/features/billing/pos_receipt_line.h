@@ -50,6 +50,10 @@ struct PosReceiptLine
     std::optional<ExactAmount> taxableAmount;
     std::optional<ExactAmount> amount;
     ExactAmount gstRate;
+    // The tablets in one strip of a retail line (whose qty counts tablets at a tablet's
+    // rate); none on a wholesale line, which counts strips already. A document prices a
+    // count of strips at rate x this, so each count stands beside the price of its unit.
+    std::optional<ExactAmount> tabletsPerStrip;
 
     bool operator==(const PosReceiptLine &) const = default;
 };

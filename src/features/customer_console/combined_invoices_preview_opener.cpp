@@ -15,12 +15,14 @@ public:
         : _printService(printService)
     {}
 
-    void open(QWidget *parent, QByteArray pdfBytes, QString customerName) override
+    void open(QWidget *parent, QByteArray pdfBytes, QString customerName, QStringList invoiceNumbers) override
     {
         auto *dialog =
             new PdfPreviewDialog(pdfBytes, QStringLiteral("All Invoices Print Preview - ") + customerName,
                                  combinedInvoicesFileName(customerName), _printService, parent);
         dialog->setObjectName(QStringLiteral("combinedInvoicesPreview"));
+        // The queue lists the job by what it holds, not by the window it came from.
+        dialog->setJobName(combinedInvoicesJobName(customerName, invoiceNumbers));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     }
@@ -36,6 +38,21 @@ QString combinedInvoicesFileName(const QString &customerName)
     QString name = customerName;
     name.replace(QLatin1Char(' '), QLatin1Char('_'));
     return QStringLiteral("combined-invoices-") + name + QStringLiteral(".pdf");
+}
+
+QString combinedInvoicesJobName(const QString &customerName, const QStringList &invoiceNumbers)
+{
+    QString name;
+    if (invoiceNumbers.size() == 1)
+        name = QStringLiteral("Invoice ") + invoiceNumbers.first();
+    else
+        name = QStringLiteral("Invoices ") + invoiceNumbers.value(0) + QStringLiteral("\u2013")
+               + invoiceNumbers.value(invoiceNumbers.size() - 1) + QStringLiteral(" (")
+               + QString::number(invoiceNumbers.size()) + QLatin1Char(')');
+    name += QStringLiteral(" - ") + customerName;
+    // A print queue shows the name on one line.
+    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return name;
 }
 
 const Provider<CombinedInvoicesPreviewOpener>

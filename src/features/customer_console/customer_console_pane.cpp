@@ -171,6 +171,10 @@ QCoro::Task<void> CustomerConsolePane::showAllInvoices(CustomerModel customer,
     const std::shared_ptr<CustomerConsoleState> console = _console;
     std::shared_ptr<CombinedInvoicesPreviewOpener> opener =
         _container.readShared(combinedInvoicesPreviewOpenerProvider);
+    // The numbers as the cards show them, in the document's order.
+    QStringList numbers;
+    for (const LedgerTimelineItem &entry : invoices)
+        numbers.append(timelineCardText(entry).title);
     std::optional<QByteArray> pdf;
     try {
         // A pane left meanwhile, or Esc on the wait, asks for no more.
@@ -193,7 +197,7 @@ QCoro::Task<void> CustomerConsolePane::showAllInvoices(CustomerModel customer,
     if (!pdf)
         co_return;
     // The proprietor's name, not the shop's.
-    opener->open(this, std::move(*pdf), customer.name);
+    opener->open(this, std::move(*pdf), customer.name, std::move(numbers));
 }
 
 } // namespace tessaro

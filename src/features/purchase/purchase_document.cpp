@@ -169,8 +169,9 @@ QStringList purchasePreviewTerms()
 
 QList<int> purchaseLineColumnWidths()
 {
-    // The Qty column holds strips and loose tablets ("8 + 5 Tab").
-    return {65, -1, 45, 60, 70, 45, 60, 35, 55, 55, 45, 45, 70};
+    // The Qty column holds strips and loose tablets ("10 + 5 Tab"), whole on the page
+    // and in the preview alike.
+    return {65, -1, 45, 60, 70, 45, 74, 35, 55, 55, 45, 45, 70};
 }
 
 QString purchaseDocumentTime(const QDateTime &when)

@@ -198,8 +198,11 @@ QVariant PurchaseLinesModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (column == RemoveColumn)
             return _shown.size() == 1 ? QStringLiteral("Clear fields") : QStringLiteral("Remove line");
-        if (const auto field = columnField(column))
-            return purchaseCellProblem(*field, line.text(*field)).value_or(QString());
+        if (const auto field = columnField(column)) {
+            // A name too long for its column ends in "…" there; the tooltip holds it whole.
+            const QString fallback = column == NameColumn ? line.text(*field) : QString();
+            return purchaseCellProblem(*field, line.text(*field)).value_or(fallback);
+        }
         return {};
     case ProblemRole:
         if (const auto field = columnField(column))

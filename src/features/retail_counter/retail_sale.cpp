@@ -101,6 +101,7 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
         // as the server's invoice reads back: quantity times rate is the line's amount on
         // every document, whichever of the two it is printed from.
         printed.rate = line.tabletPrice();
+        printed.tabletsPerStrip = ExactAmount(medicine.packSize());
         // The line's own figures, unrounded like the totals they add up to: the document
         // rounds each where it prints it, as the counter's grid does.
         const PosCartLine::Amounts amounts = line.amounts();

@@ -210,6 +210,7 @@ PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, Short
         line.qtyLabel = retailQuantityLabel(quantity, perPack);
         line.rate = unitPrice;
         line.qty = quantity;
+        line.tabletsPerStrip = perPack;
         line.freeQty = json::lenientExact(item.value(QStringLiteral("freeQty")), 0);
     }
 

@@ -50,7 +50,21 @@ QList<ThermalReceiptLine> thermalReceiptPartyLines(const ThermalReceipt &receipt
 
 QString thermalReceiptItemDetail(const PosReceiptLine &line)
 {
-    return line.qtyLabel + QStringLiteral(" x Rs ") + twoDecimals(line.rate);
+    // A pharmacist reads the row as quantity times the price of the unit counted: a count
+    // of strips beside a tablet's price reads as a tenth of the bill. Strips go with the
+    // strip's price, loose tablets with the tablet's; a count of both names the unit its
+    // price is for. The amount at the right is the line's own either way.
+    const QString times = QStringLiteral(" x Rs ");
+    if (!line.tabletsPerStrip || line.tabletsPerStrip->sign() <= 0)
+        return line.qtyLabel + times + twoDecimals(line.rate);
+    const ExactAmount perStrip = *line.tabletsPerStrip;
+    const ExactAmount strips = (line.qty / perStrip).floor();
+    if (strips.sign() <= 0)
+        return line.qtyLabel + times + twoDecimals(line.rate);
+    const QString stripRate = twoDecimals(line.rate * perStrip);
+    if ((line.qty - strips * perStrip).sign() == 0)
+        return line.qtyLabel + times + stripRate;
+    return line.qtyLabel + times + stripRate + QStringLiteral("/Str");
 }
 
 QList<QPair<QString, ExactAmount>> thermalReceiptTotalRows(const ThermalReceipt &receipt)

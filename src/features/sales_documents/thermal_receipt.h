@@ -66,8 +66,9 @@ struct ThermalReceiptLine
 // The bill's and the customer's lines under the store's head, in order; a detail the
 // bill lacks (or the doctor the settings hide) has no line.
 QList<ThermalReceiptLine> thermalReceiptPartyLines(const ThermalReceipt &receipt);
-// The line under an item's name: quantity and rate ("1 Str x Rs 10.00"); the GST shows
-// in the totals, so a narrow roll keeps each item to two lines.
+// The line under an item's name: quantity and the rate of the unit counted ("2 Str x Rs
+// 50.00", "5 Tab x Rs 5.00", "1 Str + 5 Tab x Rs 50.00/Str"); the GST shows in the
+// totals, so a narrow roll keeps each item to two lines.
 QString thermalReceiptItemDetail(const PosReceiptLine &line);
 // The totals above the grand total, label and amount, in order: a zero CR/DR or round-off
 // has no row.

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,51 +22,78 @@ namespace {
 
 const QColor slateGrey(0x47, 0x55, 0x69);
 const QColor orange(0xEA, 0x58, 0x0C);
-constexpr int rowHeight = 26;
+constexpr int tableRowHeight = 26;
 
-// A table whose columns share its width by fixed weights, as wide as the pane allows.
-// No column gets narrower than its header or a date needs; what that takes comes out of
-// the medicine column, which shortens its names with "…".
-class WeightedTableView : public QTableView
+// A table whose figures take the width they need and whose medicine column takes the
+// rest: no column is narrower than its header, a name that does not fit ends in "…"
+// (whole in its tooltip and its accessible text), and none is cut before its first
+// words. Only when even that is more than the pane gives does the table scroll
+// sideways, rather than cut a figure or widen the window. It is as tall as its rows.
+class FittedTableView : public QTableView
 {
 public:
-    explicit WeightedTableView(QWidget *parent = nullptr)
+    explicit FittedTableView(QWidget *parent = nullptr)
         : QTableView(parent)
     {
         // One stop of the Tab chain: the arrows walk its cells, Tab goes on past it.
         setTabKeyNavigation(false);
+        setTextElideMode(Qt::ElideRight);
+    }
+
+    void setModel(QAbstractItemModel *model) override
+    {
+        QTableView::setModel(model);
+        connect(model, &QAbstractItemModel::modelReset, this, &FittedTableView::fit);
     }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QTableView::resizeEvent(event);
-        const QList<double> &weights = SupplierReportTableModel::columnWeights();
-        double total = 0;
-        for (double weight : weights)
-            total += weight;
-        const int width = viewport()->width();
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        if (!model())
+            return;
         // Measured in the bold of the sections' style sheet: the header's own font is
         // narrower, and the captions were cut without a sign.
         QFont captionFont = horizontalHeader()->font();
         captionFont.setBold(true);
-        const QFontMetrics metrics(captionFont);
+        const QFontMetrics captions(captionFont);
         const int padding = 16;
-        QList<int> widths;
-        int used = 0;
-        for (int column = 0; column < weights.size(); ++column) {
+        const int columns = model()->columnCount();
+        const int medicine = SupplierReportTableModel::MedicineColumn;
+        QList<int> widths(columns, 0);
+        int figures = 0;
+        for (int column = 0; column < columns; ++column) {
             const QString header = model()->headerData(column, Qt::Horizontal).toString();
-            int least = metrics.horizontalAdvance(header) + padding;
+            widths[column] = captions.horizontalAdvance(header) + padding;
+            if (column == medicine)
+                continue;
+            widths[column] = std::max(widths.at(column), sizeHintForColumn(column));
             if (column == SupplierReportTableModel::DateColumn)
-                least =
-                    std::max(least, fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88")) + padding);
-            widths.append(std::max(least, int(width * weights.at(column) / total)));
-            used += widths.last();
+                widths[column] =
+                    std::max(widths.at(column),
+                             fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88")) + padding);
+            figures += widths.at(column);
         }
-        widths[SupplierReportTableModel::MedicineColumn] =
-            std::max(40, widths.at(SupplierReportTableModel::MedicineColumn) - std::max(0, used - width));
-        for (int column = 0; column < widths.size(); ++column)
+        // The names take what the figures leave, never less than their first words (24
+        // letters): a longer name ends in "…" there.
+        int firstWords = 0;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            firstWords = std::max(firstWords, fontMetrics().horizontalAdvance(
+                                                  model()->index(row, medicine).data().toString().left(24)));
+        widths[medicine] =
+            std::max({widths.at(medicine), firstWords + padding, viewport()->width() - figures});
+        for (int column = 0; column < columns; ++column)
             horizontalHeader()->resizeSection(column, widths.at(column));
+        const bool sideways = figures + widths.at(medicine) > viewport()->width();
+        setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        setFixedHeight(horizontalHeader()->sizeHint().height() + model()->rowCount() * tableRowHeight
+                       + 2 * frameWidth() + (sideways ? horizontalScrollBar()->sizeHint().height() : 0));
     }
 };
 
@@ -126,13 +154,13 @@ QWidget *SupplierReportLinesPane::buildTableSection(bool returns, const QString 
     layout->addWidget(label(
         title, section, QStringLiteral("color: %1; font-weight: bold; font-size: 14px;").arg(colour.name())));
     model = new SupplierReportTableModel(returns, section);
-    view = new WeightedTableView(section);
+    view = new FittedTableView(section);
     view->setObjectName(returns ? QStringLiteral("returnsTable") : QStringLiteral("purchasesTable"));
     view->setAccessibleName(title);
     view->setModel(model);
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->verticalHeader()->setDefaultSectionSize(tableRowHeight);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->horizontalHeader()->setStyleSheet(
         QStringLiteral(
@@ -142,7 +170,6 @@ QWidget *SupplierReportLinesPane::buildTableSection(bool returns, const QString 
             .arg(colour.green())
             .arg(colour.blue()));
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
@@ -163,10 +190,9 @@ QWidget *SupplierReportLinesPane::buildTableSection(bool returns, const QString 
 
 void SupplierReportLinesPane::fitTable(QTableView *view, QLabel *empty, int rows)
 {
+    // The view sizes itself to its rows as its model resets.
     view->setVisible(rows > 0);
     empty->setVisible(rows == 0);
-    const int headerHeight = view->horizontalHeader()->sizeHint().height();
-    view->setFixedHeight(headerHeight + rows * rowHeight + 2 * view->frameWidth());
 }
 
 void SupplierReportLinesPane::showReport(const SupplierItemsReport &report, const QString &supplierName)

@@ -19,12 +19,6 @@ void SupplierReportTableModel::setLines(QList<SupplierTransactionItem> lines)
     endResetModel();
 }
 
-const QList<double> &SupplierReportTableModel::columnWeights()
-{
-    static const QList<double> weights{1.2, 1.2, 3.0, 1.2, 1.2, 1.0, 1.2, 1.2};
-    return weights;
-}
-
 int SupplierReportTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(_lines.size());
@@ -43,6 +37,9 @@ QVariant SupplierReportTableModel::data(const QModelIndex &index, int role) cons
     const bool cancel = isCancelledReturn(item);
     if (role == Qt::ForegroundRole && index.column() == AmountColumn && cancel)
         return QColor(0xB7, 0x1C, 0x1C);
+    // A name too long for its column ends in "…" there; the tooltip holds it whole.
+    if (role == Qt::ToolTipRole && index.column() == MedicineColumn)
+        return item.medicineName;
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     switch (index.column()) {

@@ -32,9 +32,6 @@ public:
     void setLines(QList<SupplierTransactionItem> lines);
     const QList<SupplierTransactionItem> &lines() const { return _lines; }
 
-    // The relative widths of the columns, in column order.
-    static const QList<double> &columnWeights();
-
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

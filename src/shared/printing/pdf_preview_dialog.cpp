@@ -37,6 +37,7 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
     : QDialog(parent)
     , _pdf(pdf)
     , _title(title)
+    , _jobName(title)
     , _suggestedFileName(documents::safeFileName(suggestedFileName))
     , _printService(printService)
 {
@@ -115,6 +116,11 @@ PdfPreviewDialog *PdfPreviewDialog::embedded(const QByteArray &pdf, const QStrin
     return preview;
 }
 
+void PdfPreviewDialog::setJobName(const QString &jobName)
+{
+    _jobName = jobName;
+}
+
 int PdfPreviewDialog::pageCount() const
 {
     return printingBackend().pageCount(_view);
@@ -140,7 +146,7 @@ QCoro::Task<void> PdfPreviewDialog::print()
     std::optional<QString> failure;
     PrintOutcome done = PrintOutcome::Cancelled;
     try {
-        done = co_await _flow.printWithDialog(_printService, _pdf, _title, this);
+        done = co_await _flow.printWithDialog(_printService, _pdf, _jobName, this);
     } catch (const std::exception &error) {
         failure = errorText(error);
     }

@@ -38,6 +38,9 @@ public:
                                       const QString &suggestedFileName, PrintService &printService,
                                       QDialog *host, QWidget *parent, OwnClose ownClose = OwnClose::Hidden);
 
+    // The name a print job from this preview goes under; the title until one is given.
+    void setJobName(const QString &jobName);
+
     int pageCount() const;
     QString statusText() const;
 
@@ -53,6 +56,7 @@ private:
 
     QByteArray _pdf;
     QString _title;
+    QString _jobName;
     QString _suggestedFileName;
     PrintService &_printService;
     QBuffer *_buffer = nullptr;

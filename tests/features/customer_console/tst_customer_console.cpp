@@ -48,10 +48,12 @@ class RecordingCombined : public CombinedInvoicesPreviewOpener
 {
 public:
     QList<QPair<QByteArray, QString>> opened;
+    QList<QStringList> numbers;
 
-    void open(QWidget *, QByteArray pdfBytes, QString customerName) override
+    void open(QWidget *, QByteArray pdfBytes, QString customerName, QStringList invoiceNumbers) override
     {
         opened.append({pdfBytes, customerName});
+        numbers.append(invoiceNumbers);
     }
 };
 
@@ -283,9 +285,10 @@ void TestCustomerConsole::escOnTheWaitCancelsTheReprint()
 void TestCustomerConsole::allInvoicesOneAfterTheOther()
 {
     ConsoleFixture f;
-    f.open(ledgerOf(100, 1000,
-                    {timelineEntry(5, "invoice", 500, "paid"), timelineEntry(9, "payment", 50),
-                     timelineEntry(6, "invoice", 600)}));
+    QJsonObject numbered = timelineEntry(5, "invoice", 500, "paid");
+    numbered.insert("number", "INV-0005");
+    f.open(
+        ledgerOf(100, 1000, {numbered, timelineEntry(9, "payment", 50), timelineEntry(6, "invoice", 600)}));
     f.server.setReply("GET", companyPath, data(QJsonObject{{"name", "Morvane Pharma"}}));
     // The second reply is slow: the flow waits for it rather than asking in parallel.
     f.server.setReply("GET", invoicePath(5), data(invoiceReply("INV-0005")).after(150));
@@ -310,6 +313,8 @@ void TestCustomerConsole::allInvoicesOneAfterTheOther()
     QVERIFY(f.combined->opened.first().first.startsWith("%PDF"));
     // The proprietor's name, not the shop's.
     QCOMPARE(f.combined->opened.first().second, "Kiran");
+    // The invoices it holds, named as their cards name them, for the print job's name.
+    QCOMPARE(f.combined->numbers.first(), (QStringList{"INV-0005", "Invoice #6"}));
     QVERIFY(!f.openDialog<InvoiceWaitingDialog>());
 }
 

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "features/customer_console/combined_invoices_preview_opener.h"
 #include "features/customer_console/customer_console.h"
 #include "features/customer_console/customer_console_logic.h"
 #include "features/customer_console/customer_payment_form.h"
@@ -58,6 +59,10 @@ private slots:
     void pendingInvoicesLeaveOutPaid();
     void cards_data();
     void cards();
+    void invoiceBadge_data();
+    void invoiceBadge();
+    void combinedJobName_data();
+    void combinedJobName();
     void datesLocalOnCardsAndInDropDown();
     void combinedInvoiceMap();
     void combinedSubtotalCountsQuantityTimesRate();
@@ -204,6 +209,49 @@ void TestCustomerConsoleLogic::cards()
     QTEST(text.badge, "badge");
     QTEST(text.subtitle, "subtitle");
     QTEST(text.amount, "amount");
+}
+
+void TestCustomerConsoleLogic::invoiceBadge_data()
+{
+    QTest::addColumn<std::optional<QString>>("status");
+    QTest::addColumn<QString>("badge");
+    // Only a settled invoice reads PAID; every other payment status is still owed.
+    QTest::newRow("paid") << std::optional<QString>("paid") << "PAID";
+    QTest::newRow("unpaid credit") << std::optional<QString>("unpaid") << "PENDING CREDIT";
+    QTest::newRow("part paid") << std::optional<QString>("partial") << "PENDING CREDIT";
+    QTest::newRow("no status") << std::optional<QString>() << "PENDING CREDIT";
+    QTest::newRow("empty status") << std::optional<QString>("") << "PENDING CREDIT";
+    QTest::newRow("paid within a longer word") << std::optional<QString>("unpaid_paid") << "PENDING CREDIT";
+}
+
+void TestCustomerConsoleLogic::invoiceBadge()
+{
+    QFETCH(std::optional<QString>, status);
+    QTEST(timelineCardText(entry(3, "invoice", 400, status)).badge, "badge");
+    // The pending list behind Record Payment agrees with the badge.
+    LedgerData ledger;
+    ledger.timeline = {entry(3, "invoice", 400, status)};
+    QCOMPARE(pendingInvoices(ledger).isEmpty(), timelineCardText(ledger.timeline.first()).badge == "PAID");
+}
+
+void TestCustomerConsoleLogic::combinedJobName_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("job");
+    QTest::newRow("one invoice") << "Kiran" << QStringList{"INV/2026/7"} << "Invoice INV/2026/7 - Kiran";
+    QTest::newRow("several, first to last") << "Kiran" << QStringList{"INV-9", "INV-4", "Invoice #3"}
+                                            << "Invoices INV-9\u2013Invoice #3 (3) - Kiran";
+    QTest::newRow("a name with a line break stays one line")
+        << "Asha\nMedicals" << QStringList{"INV-1", "INV-2"}
+        << "Invoices INV-1\u2013INV-2 (2) - AshaMedicals";
+}
+
+void TestCustomerConsoleLogic::combinedJobName()
+{
+    QFETCH(QString, customer);
+    QFETCH(QStringList, numbers);
+    QTEST(combinedInvoicesJobName(customer, numbers), "job");
 }
 
 void TestCustomerConsoleLogic::datesLocalOnCardsAndInDropDown()

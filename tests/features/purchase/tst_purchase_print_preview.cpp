@@ -459,6 +459,39 @@ private slots:
                 QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
         }
     }
+
+    // The paper prints "1 + 1 Tab" whole; the preview, at the paper's proportions, once
+    // showed "1 + 1 …" in its narrow Qty column.
+    void quantityShowsWholeAsPrinted()
+    {
+        PreviewFixture f;
+        PurchasePrintInputs inputs = sampleInputs();
+        PurchaseLinePrintData loose = inputs.lines.first();
+        loose.pack = 10;
+        loose.quantity = ExactAmount::fromDecimalText("1.1").value();
+        PurchaseLinePrintData half = inputs.lines.first();
+        half.pack = 10;
+        half.quantity = ExactAmount::fromDecimalText("10.5").value();
+        inputs.lines = {loose, half};
+        auto dialog = f.open(inputs);
+        QVERIFY(PreviewFixture::settle(*dialog));
+        auto *lines = dialog->findChild<QTableView *>(QStringLiteral("purchaseLines"));
+        QAbstractItemModel *model = lines->model();
+        QCOMPARE(model->index(0, 6).data().toString(), QStringLiteral("1 + 1 Tab"));
+        QCOMPARE(model->index(1, 6).data().toString(), QStringLiteral("10 + 5 Tab"));
+        // The cell's text and its two 2 px paddings.
+        const int width = lines->horizontalHeader()->sectionSize(6);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString shown = model->index(row, 6).data().toString();
+            QVERIFY2(width >= QFontMetrics(lines->font()).horizontalAdvance(shown) + 4,
+                     qPrintable(shown + QStringLiteral(" in ") + QString::number(width)));
+        }
+        // The saved page prints it whole too.
+        await(dialog->savePdf());
+        const QString text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("1 + 1 Tab")) && text.contains(QStringLiteral("10 + 5 Tab")),
+                 qPrintable(text));
+    }
 };
 
 TESSARO_TEST(PurchasePrintPreviewTest)

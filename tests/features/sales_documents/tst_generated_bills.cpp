@@ -779,7 +779,7 @@ void checkThermalReceipt(const Printed &printed, const ServerInvoice &server, qu
     CHECK_BILL(subtotal - discount + gst + adjustment + roundOff == grand, seed,
                withRoad(printed, QStringLiteral("TOTAL - DISCOUNT + GST + CR/DR + ROUND OFF")), text);
     const QRegularExpression lineRow(
-        QStringLiteral(R"((Item-\d\d) ([\d. StrTab+]+?) x Rs %1 Rs %1)").arg(money));
+        QStringLiteral(R"((Item-\d\d) ([\d. StrTab+]+?) x Rs %1(?:/Str)? Rs %1)").arg(money));
     qint64 lines = 0;
     int count = 0;
     for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {
@@ -971,7 +971,7 @@ void TestGeneratedBills::thermalReceipts()
         // Each line: its quantity as billed, and amounts that add up to the grand total
         // within the half paisa each line's own rounding may leave.
         const QRegularExpression lineRow(
-            QStringLiteral(R"((Item-\d\d) ([\d. StrTab+]+?) x Rs %1 Rs %1)").arg(money));
+            QStringLiteral(R"((Item-\d\d) ([\d. StrTab+]+?) x Rs %1(?:/Str)? Rs %1)").arg(money));
         qint64 lines = 0;
         int count = 0;
         for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {

@@ -1,6 +1,9 @@
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include "features/retail_counter/retail_sale.h"
+#include "features/sales_documents/receipt_line_mapping.h"
 #include "features/sales_documents/sales_preview_state.h"
 #include "features/sales_documents/thermal_receipt.h"
 #include "sales_document_fixtures.h"
@@ -65,6 +68,8 @@ private slots:
     void printedFiguresAddUpToThePaisa_data();
     void printedFiguresAddUpToThePaisa();
     void fractionOfAStripPrintsAsBilled();
+    void itemRowPricesTheUnitCounted_data();
+    void itemRowPricesTheUnitCounted();
     void longBillGrowsTheRoll_data();
     void longBillGrowsTheRoll();
 };
@@ -401,10 +406,49 @@ void TestThermalReceipt::fractionOfAStripPrintsAsBilled()
     state.thermalOverride = true;
     const QString text =
         flatText(PdfReader(buildThermalReceiptPdf(thermalReceiptFor(fields, state, QDateTime()))));
-    // 15 tablets at 5.60 are 84.00.
-    QVERIFY2(text.contains(QStringLiteral("1 Str + 5 Tab x Rs 5.60")), qPrintable(text));
+    // 15 tablets at 5.60 are 84.00: a strip and a half at the strip's 56.00.
+    QVERIFY2(text.contains(QStringLiteral("1 Str + 5 Tab x Rs 56.00/Str")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("GRAND TOTAL: Rs 84.00")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("2 Str")), qPrintable(text));
+}
+
+void TestThermalReceipt::itemRowPricesTheUnitCounted_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<bool>("wholesale");
+    QTest::addColumn<QString>("row");
+    // Saved items carry tablets and a tablet's price; the row prices what it counts.
+    QTest::newRow("whole strips at the strip's price")
+        << QByteArray(R"({"quantity":20,"unitPrice":5,"lineTotal":100,"medicine":{"unitsPerPack":10}})")
+        << false << "2 Str x Rs 50.00";
+    QTest::newRow("loose tablets at the tablet's price")
+        << QByteArray(R"({"quantity":5,"unitPrice":5,"lineTotal":25,"medicine":{"unitsPerPack":10}})")
+        << false << "5 Tab x Rs 5.00";
+    QTest::newRow("strips and tablets name the unit priced")
+        << QByteArray(R"({"quantity":15,"unitPrice":5,"lineTotal":75,"medicine":{"unitsPerPack":10}})")
+        << false << "1 Str + 5 Tab x Rs 50.00/Str";
+    // 180.85 over 15 went as the double nearest the quotient; the strip is 180.85 again.
+    QTest::newRow("a strip of 15 priced back whole")
+        << QByteArray(R"({"quantity":30,"unitPrice":12.056666666666667,"lineTotal":361.7,)"
+                      R"("medicine":{"unitsPerPack":15}})")
+        << false << "2 Str x Rs 180.85";
+    QTest::newRow("a wholesale line counts strips at a strip's price")
+        << QByteArray(R"({"quantity":20,"unitPrice":5,"lineTotal":100,"medicine":{"unitsPerPack":10}})")
+        << true << "2 x Rs 50.00";
+}
+
+void TestThermalReceipt::itemRowPricesTheUnitCounted()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(bool, wholesale);
+    QFETCH(QString, row);
+    const PosReceiptLine line = receiptLineFromInvoiceItem(QJsonDocument::fromJson(item).object(), wholesale);
+    QCOMPARE(thermalReceiptItemDetail(line), row);
+    // The paper prints the row beside the line's own amount, unchanged.
+    ThermalReceipt receipt = sampleReceipt();
+    receipt.items = {line};
+    const QString text = flatText(PdfReader(buildThermalReceiptPdf(receipt)));
+    QVERIFY2(text.contains(row + QStringLiteral(" ") + thermalRupees(line.lineTotal)), qPrintable(text));
 }
 
 TESSARO_TEST(TestThermalReceipt)

@@ -101,6 +101,7 @@ private slots:
     void opensOnTheMonthSoFar();
     void clearDatesThenPickAStartAlone();
     void purchasesOnlyShowsNoReturns();
+    void namesAndFiguresWholeAtTheCountersWidth();
     void tableCellsAndSummary();
     void actionsFollowTheHeldReport();
     void overlappingLoadsEndOnTheLastStarted_data();
@@ -300,19 +301,73 @@ void TestSupplierReportDialog::purchasesOnlyShowsNoReturns()
     QVERIFY(!_dialog->findChild<QTableView *>("returnsTable")->isVisible());
     QVERIFY(!_dialog->findChild<QLabel *>("purchasesEmptyText")->isVisible());
     QCOMPARE(_dialog->findChild<QTableView *>("purchasesTable")->model()->rowCount(), 2);
-    // Every caption but the medicine's (which gives way first) fits its column in the
-    // bold the header draws it in.
+    // Every caption fits its column in the bold the header draws it in.
     auto *table = _dialog->findChild<QTableView *>("purchasesTable");
     QFont bold = table->horizontalHeader()->font();
     bold.setBold(true);
     for (int column = 0; column < table->model()->columnCount(); ++column) {
-        if (column == SupplierReportTableModel::MedicineColumn)
-            continue;
         const QString caption = table->model()->headerData(column, Qt::Horizontal).toString();
         QVERIFY2(table->horizontalHeader()->sectionSize(column)
                      >= QFontMetrics(bold).horizontalAdvance(caption) + 8,
                  qPrintable(caption));
     }
+}
+
+// On a 1366 by 768 screen the dialog is 1000 wide and the lines take three fifths of
+// it: long invoice numbers and rupee figures once left the medicine column narrower
+// than its caption, its names cut to a letter or two, and squeezed the figures.
+void TestSupplierReportDialog::namesAndFiguresWholeAtTheCountersWidth()
+{
+    const QString longest =
+        QStringLiteral("Amoxicillin and Potassium Clavulanate 625 Tablets IP (Strip of 6)");
+    QJsonArray lines;
+    lines.append(lineJson("purchase_in", "2025-03-05T10:00:00Z", "PUR/2024-25/000123", "Paracetamol 500 mg",
+                          "BATCH-2025-0001", "2027-06", 1200, 1234.5, 1481400));
+    lines.append(lineJson("purchase_in", "2025-03-06T10:00:00Z", "PUR/2024-25/000124",
+                          "Pantoprazole 40 mg Gastro-resistant Tab", "B2", "2026-03", 12, 99.5, 1194));
+    lines.append(lineJson("purchase_in", "2025-03-07T10:00:00Z", "PUR/2024-25/000125", longest, "B3",
+                          std::nullopt, 1, 2.5, 2.5));
+    _fixture->server.setReply("GET", reportPath, reportReply(reportJson(lines)));
+    open();
+    _dialog->resize(1000, 720);
+    QVERIFY(waitForLoad());
+    QCoreApplication::processEvents();
+    QCOMPARE(_dialog->width(), 1000);
+    auto *table = _dialog->findChild<QTableView *>("purchasesTable");
+    QAbstractItemModel *model = table->model();
+    QFont bold = table->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics cells(table->font());
+    using M = SupplierReportTableModel;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QString caption = model->headerData(column, Qt::Horizontal).toString();
+        const int width = table->horizontalHeader()->sectionSize(column);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(caption) + 8, qPrintable(caption));
+        for (int row = 0; row < model->rowCount(); ++row) {
+            // Every figure whole; a name at least its first words.
+            QString text = model->index(row, column).data().toString();
+            if (column == M::MedicineColumn)
+                text = text.left(24);
+            QVERIFY2(width >= cells.horizontalAdvance(text) + 6,
+                     qPrintable(caption + QStringLiteral(": ") + text + QStringLiteral(" in ")
+                                + QString::number(width)));
+        }
+    }
+    // The names take the room the figures leave; past that the table scrolls sideways
+    // (these figures alone are wider than the pane), never wider than it needs.
+    if (table->horizontalScrollBar()->isVisible())
+        QVERIFY(table->horizontalHeader()->length() > table->viewport()->width());
+    else
+        QCOMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    // A name that is cut is whole where it can be read.
+    const QModelIndex last = model->index(2, M::MedicineColumn);
+    QCOMPARE(last.data(Qt::ToolTipRole).toString(), longest);
+    QCOMPARE(last.data(Qt::AccessibleTextRole).toString(), longest);
+    // Every row shows: the table is as tall as its rows and the scroll bar it may need.
+    const int bar = table->horizontalScrollBar()->isVisible() ? table->horizontalScrollBar()->height() : 0;
+    QVERIFY(table->viewport()->height() >= 3 * table->rowHeight(0));
+    QCOMPARE(table->height() - bar - table->horizontalHeader()->height() - 2 * table->frameWidth(),
+             3 * table->rowHeight(0));
 }
 
 void TestSupplierReportDialog::tableCellsAndSummary()

@@ -314,6 +314,7 @@ private slots:
     void previewShowsTheGivenBytes();
     void previewSavesUnderTheSuggestedName();
     void previewPrintsThroughTheService();
+    void previewPrintsUnderItsJobName();
     void previewOfBrokenBytesSaysSo();
     void shownDocumentTakesTheKeysOnPrint();
     void documentIsBuiltForThePaperChosen();
@@ -1068,6 +1069,20 @@ void TestPrinting::previewPrintsThroughTheService()
     QTRY_COMPARE(printed.count(), 1);
     QCOMPARE(service.printed, QList<QByteArray>{bytes});
     QCOMPARE(service.jobs, QStringList{QStringLiteral("purchase-P-77")});
+}
+
+void TestPrinting::previewPrintsUnderItsJobName()
+{
+    RecordingPrintService service;
+    PdfPreviewDialog dialog(renderPdf(twoPages()).bytes, QStringLiteral("All Invoices Print Preview - Ravi"),
+                            QString(), service);
+    // The queue lists what the job holds, not the window's title.
+    dialog.setJobName(QStringLiteral("Invoices INV-1\u2013INV-2 (2) - Ravi"));
+    dialog.show();
+    QSignalSpy printed(&dialog, &PdfPreviewDialog::printed);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("printButton")), Qt::LeftButton);
+    QTRY_COMPARE(printed.count(), 1);
+    QCOMPARE(service.jobs, QStringList{QStringLiteral("Invoices INV-1\u2013INV-2 (2) - Ravi")});
 }
 
 void TestPrinting::previewOfBrokenBytesSaysSo()

@@ -10,9 +10,13 @@ cmake_minimum_required(VERSION 3.16)
 
 # The money code: every file under these folders of src/, and these files.
 set(money_folders
+    features/customer_console
+    features/doctors
     features/online_orders
+    features/parties
     features/partner_orders
     features/refused_bills
+    features/suppliers
     features/purchase
     features/sales_documents
     features/supplier_report
@@ -40,15 +44,23 @@ set(money_files
     features/billing/sales_receipt_preview_fields.h
     shared/documents/amount_in_words.h
     shared/documents/amount_in_words.cpp
-    features/customer_console/credit_limit_dialog.h
-    features/customer_console/credit_limit_dialog.cpp
-    features/customer_console/customer_console_state.cpp
-    features/parties/payment_body.h
-    features/parties/payment_body.cpp
-    features/parties/supplier_report_summary.h
-    features/parties/supplier_report_summary.cpp
-    features/parties/supplier_transaction_item.h
-    features/parties/supplier_transaction_item.cpp
+    features/billing/doctor_commission_record.h
+    features/billing/doctor_commission_record.cpp
+    features/billing/doctor_commission_summary.h
+    features/billing/doctor_commission_summary.cpp
+    features/billing/doctor_model.h
+    features/billing/doctor_model.cpp
+    features/billing/invoice_record.h
+    features/billing/invoice_record.cpp
+    features/billing/invoice_summary.h
+    features/billing/invoice_summary.cpp
+    features/invoice_history/invoice_history_state.h
+    features/wholesale_counter/wholesale_counter_fields.h
+    features/wholesale_counter/wholesale_counter_fields.cpp
+    features/wholesale_counter/wholesale_counter_credit_line.h
+    features/wholesale_counter/wholesale_counter_credit_line.cpp
+    features/wholesale_counter/wholesale_invoice.h
+    features/wholesale_counter/wholesale_invoice.cpp
     features/purchase_returns/purchase_return.h
     features/purchase_returns/purchase_return.cpp
     features/purchase_returns/return_labels.h
@@ -81,6 +93,11 @@ set(money_files
 # The uses that are not money, each "file|text of the line", with why. A line is let
 # through when it is in that file and holds that text.
 set(not_money
+    # How far the credit bar is filled: a place on screen worked out from the exact share
+    # of the limit used, whose percent and colour are judged on that share itself.
+    "features/customer_console/customer_console_logic.h|double ratio = 0"
+    "features/customer_console/customer_console_logic.cpp|usage.ratio = share.toDouble()"
+    "features/customer_console/customer_console.cpp|bar->setValue(qRound(usage.ratio * 1000))"
     # Type sizes in points and gaps in points of the roll receipt's layout.
     "features/sales_documents/thermal_receipt.cpp|Node dashedRule(double above, double below)"
     "features/sales_documents/thermal_receipt.cpp|const double base = receipt.is50mm"

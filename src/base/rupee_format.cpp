@@ -62,6 +62,13 @@ QString formatRupeeUngrouped(double amount)
     return (rounded < 0 ? QStringLiteral("-") : QString()) + rupeeSign + fixed;
 }
 
+QString formatRupeeUngrouped(const ExactAmount &amount)
+{
+    const QString fixed = amountText(amount);
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    return (negative ? QStringLiteral("-") : QString()) + rupeeSign + (negative ? fixed.mid(1) : fixed);
+}
+
 QString amountText(double amount)
 {
     return QString::number(roundToPaisa(amount), 'f', 2);

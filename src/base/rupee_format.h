@@ -18,6 +18,8 @@ QString formatRupee(const ExactAmount &amount);
 // exactly two decimals, no grouping, a minus sign before the symbol ("₹1500.00",
 // "-₹250.50"). An amount that rounds to zero carries no sign.
 QString formatRupeeUngrouped(double amount);
+// The same of an exact amount, rounded once by roundToPaisa(const ExactAmount &).
+QString formatRupeeUngrouped(const ExactAmount &amount);
 
 // An amount as the counters' grids, footers and notices, the documents and every other
 // place that writes a bare amount write it: the number rounded by roundToPaisa() with

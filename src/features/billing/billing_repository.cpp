@@ -176,15 +176,23 @@ QCoro::Task<QList<LookupItem>> BillingRepository::fetchBranches()
     co_return branches;
 }
 
-QCoro::Task<DoctorModel> BillingRepository::saveDoctor(QJsonObject doctor)
+QCoro::Task<DoctorModel> BillingRepository::saveDoctor(QByteArray doctor)
 {
-    const ApiResponse reply = co_await _client->post(QStringLiteral("/doctors"), doctor);
+    ApiRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/doctors");
+    request.bodyText = std::move(doctor);
+    const ApiResponse reply = co_await _client->send(std::move(request));
     co_return DoctorModel::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<DoctorModel> BillingRepository::updateDoctor(qint64 id, QJsonObject doctor)
+QCoro::Task<DoctorModel> BillingRepository::updateDoctor(qint64 id, QByteArray doctor)
 {
-    const ApiResponse reply = co_await _client->put(QStringLiteral("/doctors/%1").arg(id), doctor);
+    ApiRequest request;
+    request.method = "PUT";
+    request.path = QStringLiteral("/doctors/%1").arg(id);
+    request.bodyText = std::move(doctor);
+    const ApiResponse reply = co_await _client->send(std::move(request));
     co_return DoctorModel::fromJson(envelope::requiredData(reply.body));
 }
 

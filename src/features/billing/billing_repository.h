@@ -85,10 +85,11 @@ public:
 
     QCoro::Task<QList<DoctorModel>> fetchDoctors();
     QCoro::Task<QList<LookupItem>> fetchBranches();
-    // POST "/doctors" with the doctor map as body; the saved doctor.
-    QCoro::Task<DoctorModel> saveDoctor(QJsonObject doctor);
-    // PUT "/doctors/{id}" with the doctor map as body; the saved doctor.
-    QCoro::Task<DoctorModel> updateDoctor(qint64 id, QJsonObject doctor);
+    // POST "/doctors" with the doctor's JSON text (doctorRegistrationBody()) sent byte for
+    // byte; the saved doctor.
+    QCoro::Task<DoctorModel> saveDoctor(QByteArray doctor);
+    // PUT "/doctors/{id}" with the doctor's JSON text; the saved doctor.
+    QCoro::Task<DoctorModel> updateDoctor(qint64 id, QByteArray doctor);
     // DELETE "/doctors/{id}".
     QCoro::Task<> deleteDoctor(qint64 id);
     // GET "/doctors/commissions" for the days from `startDate` to `endDate` ("yyyy-MM-dd",

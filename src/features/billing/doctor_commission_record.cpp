@@ -9,11 +9,11 @@ DoctorCommissionRecord DoctorCommissionRecord::fromJson(const QJsonObject &json)
     DoctorCommissionRecord record;
     record.invoiceNumber = party::text(json, QStringLiteral("invoiceNumber"));
     record.date = party::dateTime(json, QStringLiteral("date"));
-    record.totalAmount = party::amount(json, QStringLiteral("totalAmount"));
+    record.totalAmount = party::exactAmount(json, QStringLiteral("totalAmount"));
     record.doctorName = party::text(json, QStringLiteral("doctorName"), QStringLiteral("Unknown Doctor"));
     record.hospitalName = party::optionalText(json, QStringLiteral("hospitalName"));
-    record.commissionRate = party::amount(json, QStringLiteral("commissionRate"));
-    record.commissionAmount = party::amount(json, QStringLiteral("commissionAmount"));
+    record.commissionRate = party::exactAmount(json, QStringLiteral("commissionRate"));
+    record.commissionAmount = party::exactAmount(json, QStringLiteral("commissionAmount"));
     record.commissionSettled = party::flag(json, QStringLiteral("commissionSettled"));
     return record;
 }

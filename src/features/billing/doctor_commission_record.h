@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One referred invoice and the commission its doctor earned on it.
@@ -15,13 +17,13 @@ struct DoctorCommissionRecord
     // A missing or unreadable date is the moment the record was read.
     QDateTime date;
     // Rupees.
-    double totalAmount = 0;
+    ExactAmount totalAmount;
     QString doctorName = QStringLiteral("Unknown Doctor");
     std::optional<QString> hospitalName;
     // Percent of the referred sale.
-    double commissionRate = 0;
+    ExactAmount commissionRate;
     // Rupees.
-    double commissionAmount = 0;
+    ExactAmount commissionAmount;
     bool commissionSettled = false;
 
     // Throws TypeError when a key holds a value of the wrong kind.

@@ -7,9 +7,9 @@ namespace tessaro {
 DoctorCommissionSummary DoctorCommissionSummary::fromJson(const QJsonObject &json)
 {
     DoctorCommissionSummary summary;
-    summary.totalSales = party::amount(json, QStringLiteral("totalSales"));
-    summary.outstandingCommissions = party::amount(json, QStringLiteral("outstandingCommissions"));
-    summary.settledCommissions = party::amount(json, QStringLiteral("settledCommissions"));
+    summary.totalSales = party::exactAmount(json, QStringLiteral("totalSales"));
+    summary.outstandingCommissions = party::exactAmount(json, QStringLiteral("outstandingCommissions"));
+    summary.settledCommissions = party::exactAmount(json, QStringLiteral("settledCommissions"));
     summary.recordCount = party::wholeNumber(json, QStringLiteral("recordCount"));
     return summary;
 }

@@ -2,14 +2,16 @@
 
 #include <QJsonObject>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // The totals of the referred sales of a period, in rupees, as the server computes them.
 struct DoctorCommissionSummary
 {
-    double totalSales = 0;
-    double outstandingCommissions = 0;
-    double settledCommissions = 0;
+    ExactAmount totalSales;
+    ExactAmount outstandingCommissions;
+    ExactAmount settledCommissions;
     // Referred invoices in the period.
     qint64 recordCount = 0;
 

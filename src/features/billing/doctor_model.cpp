@@ -12,7 +12,7 @@ DoctorModel DoctorModel::fromJson(const QJsonObject &json)
     doctor.phone = party::optionalText(json, QStringLiteral("phone"));
     doctor.hospitalName = party::optionalText(json, QStringLiteral("hospitalName"));
     doctor.licenseId = party::optionalText(json, QStringLiteral("licenseId"));
-    doctor.commissionRate = party::amount(json, QStringLiteral("commissionRate"));
+    doctor.commissionRate = party::exactAmount(json, QStringLiteral("commissionRate"));
     doctor.label =
         party::optionalText(json, QStringLiteral("label"), QStringLiteral("name")).value_or(QString());
     return doctor;

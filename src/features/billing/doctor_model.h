@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // A referring doctor and the commission the business pays on referred sales.
@@ -17,7 +19,7 @@ struct DoctorModel
     // Registration or licence number.
     std::optional<QString> licenseId;
     // Percent of the referred sale.
-    double commissionRate = 0;
+    ExactAmount commissionRate;
     // What the pickers show: the server's label, else the name.
     QString label;
 

@@ -4,6 +4,7 @@
 
 #include "base/rupee_format.h"
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/server_id.h"
 
@@ -15,7 +16,7 @@ InvoiceRecord InvoiceRecord::fromJson(const QJsonObject &json)
     record.id = json::optionalId(json, QStringLiteral("id")).value_or(0);
     record.invoiceNumber =
         json::optionalString(json, QStringLiteral("invoiceNumber")).value_or(QStringLiteral("-"));
-    record.totalAmount = json::lenientDouble(json.value(QStringLiteral("totalAmount")));
+    record.totalAmount = json::lenientExact(json.value(QStringLiteral("totalAmount")), ExactAmount());
     record.paymentStatus =
         json::optionalString(json, QStringLiteral("paymentStatus")).value_or(QStringLiteral("-"));
     record.status = json::optionalString(json, QStringLiteral("status"));

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One row of the invoice list.
@@ -14,7 +16,7 @@ struct InvoiceRecord
     qint64 id = 0;
     QString invoiceNumber = QStringLiteral("-");
     // Rupees.
-    double totalAmount = 0;
+    ExactAmount totalAmount;
     QString paymentStatus = QStringLiteral("-");
     // The invoice's own standing, "posted" or "cancelled", apart from its payment: a
     // paid bill may have been cancelled since. None when the server did not say.

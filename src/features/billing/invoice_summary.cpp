@@ -1,5 +1,6 @@
 #include "features/billing/invoice_summary.h"
 
+#include "base/json_exact.h"
 #include "base/json_read.h"
 
 namespace tessaro {
@@ -7,7 +8,7 @@ namespace tessaro {
 InvoiceSummary InvoiceSummary::fromJson(const QJsonObject &data)
 {
     InvoiceSummary summary;
-    summary.totalSales = json::lenientDouble(data.value(QStringLiteral("totalSales")));
+    summary.totalSales = json::lenientExact(data.value(QStringLiteral("totalSales")), ExactAmount());
     summary.invoiceCount = json::optionalWholeNumber(data, QStringLiteral("invoiceCount")).value_or(0);
     summary.nextInvoiceNumber = json::optionalString(data, QStringLiteral("nextInvoiceNumber"));
     return summary;

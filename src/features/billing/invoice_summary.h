@@ -5,13 +5,15 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // The server's figures for today's sales.
 struct InvoiceSummary
 {
     // Rupees.
-    double totalSales = 0;
+    ExactAmount totalSales;
     qint64 invoiceCount = 0;
     // The number the next invoice will get.
     std::optional<QString> nextInvoiceNumber;

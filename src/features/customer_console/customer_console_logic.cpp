@@ -1,8 +1,5 @@
 #include "features/customer_console/customer_console_logic.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "base/iso_date_time.h"
 #include "base/json_exact.h"
 #include "base/json_read.h"
@@ -27,19 +24,20 @@ QString valueOrDash(const std::optional<QString> &value)
 CreditUsage creditUsage(const std::optional<LedgerSummary> &summary)
 {
     CreditUsage usage;
+    // The share used, judged exactly: a balance a paisa under the limit is not the limit.
+    ExactAmount share;
     if (summary) {
         usage.overLimit = summary->outstandingBalance > summary->creditLimit;
-        if (summary->creditLimit > 0)
-            usage.ratio = std::clamp(summary->outstandingBalance / summary->creditLimit, 0.0, 1.0);
+        if (summary->creditLimit.sign() > 0)
+            share = clamp(summary->outstandingBalance / summary->creditLimit, ExactAmount(), ExactAmount(1));
         else
-            usage.ratio = summary->outstandingBalance > 0 ? 1.0 : 0.0;
-        if (!std::isfinite(usage.ratio))
-            usage.ratio = 0;
+            share = ExactAmount(summary->outstandingBalance.sign() > 0 ? 1 : 0);
     }
-    usage.percentText = QString::number(qRound(usage.ratio * 100)) + QLatin1Char('%');
-    usage.tone = usage.ratio >= 1.0   ? UsageTone::red
-                 : usage.ratio >= 0.8 ? UsageTone::orange
-                                      : UsageTone::teal;
+    usage.ratio = share.toDouble();
+    usage.percentText = QString::number((share * ExactAmount(100)).roundedWhole()) + QLatin1Char('%');
+    usage.tone = share >= ExactAmount(1)                 ? UsageTone::red
+                 : share >= ExactAmount::fraction(4, 5) ? UsageTone::orange
+                                                        : UsageTone::teal;
     return usage;
 }
 

@@ -28,7 +28,8 @@ enum class UsageTone {
 struct CreditUsage
 {
     bool overLimit = false;
-    // 0 to 1.
+    // 0 to 1: where the bar is filled to, a place on screen worked out from the exact
+    // figures, not a figure itself.
     double ratio = 0;
     QString percentText;
     UsageTone tone = UsageTone::teal;
@@ -74,7 +75,7 @@ TimelineCardText timelineCardText(const LedgerTimelineItem &entry);
 struct PaymentReceipt
 {
     qint64 paymentId = 0;
-    double amount = 0;
+    ExactAmount amount;
     QString dateText;
     QString mode;
     QString referenceNo;

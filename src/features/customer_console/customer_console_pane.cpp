@@ -112,7 +112,7 @@ QCoro::Task<void> CustomerConsolePane::askCreditLimit(CustomerModel customer)
     const std::shared_ptr<CustomerConsoleState> console = _console;
     // The customer's own limit, not the ledger's copy of it.
     std::optional<ExactAmount> limit =
-        co_await showCreditLimitDialog(this, ExactAmount::fromNumber(customer.creditLimit));
+        co_await showCreditLimitDialog(this, customer.creditLimit);
     while (self && limit) {
         const bool unsent = co_await console->updateCreditLimit(customer.id, *limit);
         if (!self || !unsent)

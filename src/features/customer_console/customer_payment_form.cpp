@@ -12,8 +12,8 @@ std::optional<QString> checkCreditLimit(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Required");
-    const std::optional<double> limit = readTypedDecimal(text);
-    if (!limit || *limit < 0)
+    const std::optional<ExactAmount> limit = readTypedFigure(text);
+    if (!limit || limit->sign() < 0)
         return QStringLiteral("Enter a valid positive number");
     return std::nullopt;
 }
@@ -35,7 +35,7 @@ QString pendingInvoiceLabel(const LedgerTimelineItem &entry)
            + localDateText(entry.date) + QStringLiteral(") - Pending: ₹") + amountText(entry.amount);
 }
 
-std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmount)
+std::optional<QString> checkPaymentAmount(const QString &text, const ExactAmount &pendingAmount)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Required");
@@ -43,7 +43,7 @@ std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmo
     const std::optional<ExactAmount> amount = readTypedMoney(text);
     if (!amount || *amount <= 0)
         return QStringLiteral("Enter a positive amount");
-    if (*amount > ExactAmount::fromNumber(pendingAmount))
+    if (*amount > pendingAmount)
         return QStringLiteral("Cannot exceed pending amount (₹") + amountText(pendingAmount)
                + QLatin1Char(')');
     return std::nullopt;

@@ -24,7 +24,7 @@ QString pendingInvoiceLabel(const LedgerTimelineItem &entry);
 
 // The received amount against the selected invoice: "Required", "Enter a positive
 // amount", or "Cannot exceed pending amount (₹...)"; the invoice's own amount passes.
-std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmount);
+std::optional<QString> checkPaymentAmount(const QString &text, const ExactAmount &pendingAmount);
 
 // The payment's JSON text: "amount", "invoiceId", "notes", "paymentMode", "referenceNo"
 // in this order, the amount the exact rupees and paise typed, the texts as typed, an

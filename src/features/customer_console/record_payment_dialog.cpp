@@ -146,7 +146,7 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     pair->setSpacing(14);
     PartyFieldOptions amount = amountFieldOptions();
     amount.check = [this](const QString &text) {
-        return checkPaymentAmount(text, _selectedInvoice ? _selectedInvoice->amount : 0.0);
+        return checkPaymentAmount(text, _selectedInvoice ? _selectedInvoice->amount : ExactAmount());
     };
     _amountCtrl = new PartyFormField(LineIcon::Payments, QStringLiteral("Received amount (INR) *"),
                                      QStringLiteral("paymentAmountInput"), amount, content);

@@ -182,16 +182,16 @@ void AddCustomerDialog::submit()
     _openingBalance->showError(errors.openingBalance);
     if (!errors.isEmpty())
         return;
-    _result = customerFormMap(current, _customerType, _initialData);
+    _result = customerFormBody(current, _customerType, _initialData);
     accept();
 }
 
-QCoro::Task<std::optional<QJsonObject>> showAddCustomerDialog(QWidget *parent, QString customerType,
+QCoro::Task<std::optional<QByteArray>> showAddCustomerDialog(QWidget *parent, QString customerType,
                                                               std::optional<CustomerModel> initialData)
 {
     QPointer<AddCustomerDialog> dialog = new AddCustomerDialog(customerType, std::move(initialData), parent);
     const int outcome = co_await awaitDialogOutcome(dialog);
-    std::optional<QJsonObject> result;
+    std::optional<QByteArray> result;
     if (dialog) {
         if (outcome == QDialog::Accepted)
             result = dialog->result();

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include <QDialog>
-#include <QJsonObject>
+#include <QByteArray>
 
 #include <qcoro/qcorotask.h>
 
@@ -27,15 +27,15 @@ public:
                       QWidget *parent = nullptr);
 
     CustomerFormInput input() const;
-    // The map of the last valid submit.
-    const std::optional<QJsonObject> &result() const { return _result; }
+    // The body of the last valid submit (customerFormBody()).
+    const std::optional<QByteArray> &result() const { return _result; }
     // Checks every field; when all pass, keeps the map and closes accepted.
     void submit();
 
 private:
     QString _customerType;
     std::optional<CustomerModel> _initialData;
-    std::optional<QJsonObject> _result;
+    std::optional<QByteArray> _result;
     PartyFormField *_name = nullptr;
     PartyFormField *_shop = nullptr;
     PartyFormField *_phone = nullptr;
@@ -49,9 +49,9 @@ private:
     PartyFormField *_openingBalance = nullptr;
 };
 
-// Opens the form over `parent` and completes with its map once it closes; none when it
+// Opens the form over `parent` and completes with its body once it closes; none when it
 // was cancelled or dismissed.
-QCoro::Task<std::optional<QJsonObject>>
+QCoro::Task<std::optional<QByteArray>>
 showAddCustomerDialog(QWidget *parent, QString customerType,
                       std::optional<CustomerModel> initialData = std::nullopt);
 

@@ -80,7 +80,7 @@ QCoro::Task<> CustomerListState::selectCustomer(qint64 customerId)
     co_await console->loadLedger(customerId);
 }
 
-QCoro::Task<> CustomerListState::createCustomer(QJsonObject customer)
+QCoro::Task<> CustomerListState::createCustomer(QByteArray customer)
 {
     QPointer<CustomerListState> self(this);
     const bool done = co_await _store.submit(
@@ -94,7 +94,7 @@ QCoro::Task<> CustomerListState::createCustomer(QJsonObject customer)
         co_await loadCustomers();
 }
 
-QCoro::Task<> CustomerListState::updateCustomer(qint64 customerId, QJsonObject customer)
+QCoro::Task<> CustomerListState::updateCustomer(qint64 customerId, QByteArray customer)
 {
     QPointer<CustomerListState> self(this);
     const bool done = co_await _store.submit(

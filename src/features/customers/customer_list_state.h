@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
@@ -34,9 +34,9 @@ public:
     QCoro::Task<> selectCustomer(qint64 customerId);
     void clearMessages();
 
-    QCoro::Task<> createCustomer(QJsonObject customer);
+    QCoro::Task<> createCustomer(QByteArray customer);
     // Rethrows after publishing the error.
-    QCoro::Task<> updateCustomer(qint64 customerId, QJsonObject customer);
+    QCoro::Task<> updateCustomer(qint64 customerId, QByteArray customer);
     // Rethrows after publishing the error.
     QCoro::Task<> deleteCustomer(qint64 customerId);
 

@@ -287,22 +287,21 @@ QCoro::Task<void> CustomerScreen::addCustomer()
     QPointer<CustomerScreen> self(this);
     const QString type =
         _selectedTab == customertab::retail ? QStringLiteral("retail") : QStringLiteral("wholesale");
-    const std::optional<QJsonObject> map = co_await showAddCustomerDialog(this, type);
-    if (!self || !map)
+    const std::optional<QByteArray> body = co_await showAddCustomerDialog(this, type);
+    if (!self || !body)
         co_return;
-    _list->createCustomer(*map);
+    _list->createCustomer(*body);
 }
 
 QCoro::Task<void> CustomerScreen::editCustomer(CustomerModel customer)
 {
     QPointer<CustomerScreen> self(this);
-    std::optional<QJsonObject> map = co_await showAddCustomerDialog(this, customer.customerType, customer);
-    if (!self || !map)
+    const std::optional<QByteArray> body =
+        co_await showAddCustomerDialog(this, customer.customerType, customer);
+    if (!self || !body)
         co_return;
-    const qint64 id = map->value(QStringLiteral("__id")).toInteger();
-    map->remove(QStringLiteral("__id"));
     try {
-        co_await _list->updateCustomer(id, *map);
+        co_await _list->updateCustomer(customer.id, *body);
     } catch (...) {
         // Already the state's error, which the result dialog shows.
     }

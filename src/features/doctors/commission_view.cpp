@@ -1,7 +1,6 @@
 #include "features/doctors/commission_view.h"
 
 #include "base/iso_date_time.h"
-#include "base/number_text.h"
 #include "base/rupee_format.h"
 
 namespace tessaro {
@@ -18,14 +17,21 @@ QString periodLabel(const std::optional<CommissionDays> &picked, QDate today)
     return dayRangeText(picked->start, picked->end);
 }
 
-QString recordRateText(double rate)
+QString rateText(const ExactAmount &rate)
 {
-    return numberText(rate) + QStringLiteral("% COMM");
+    // A rate the server wrote has at most a few decimals; one no decimal writes shows six.
+    const QString text = rate.decimalText(6);
+    return text.contains(QLatin1Char('.')) ? text : text + QStringLiteral(".0");
 }
 
-QString doctorRateText(double rate)
+QString recordRateText(const ExactAmount &rate)
 {
-    return numberText(rate) + QStringLiteral("% Comm");
+    return rateText(rate) + QStringLiteral("% COMM");
+}
+
+QString doctorRateText(const ExactAmount &rate)
+{
+    return rateText(rate) + QStringLiteral("% Comm");
 }
 
 CommissionFigures commissionFigures(const std::optional<DoctorCommissionsResult> &report)
@@ -36,7 +42,7 @@ CommissionFigures commissionFigures(const std::optional<DoctorCommissionsResult>
         formatRupeeUngrouped(summary.settledCommissions), QString::number(summary.recordCount)};
 }
 
-QString settlementQuestion(double outstanding, const QString &doctorName, QDate start, QDate end)
+QString settlementQuestion(const ExactAmount &outstanding, const QString &doctorName, QDate start, QDate end)
 {
     return QStringLiteral(
                "Are you sure you want to settle the outstanding commission of %1 for %2?\n\n"

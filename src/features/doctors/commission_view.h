@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/doctor_commissions_result.h"
 
 namespace tessaro {
@@ -26,8 +27,11 @@ QString serverDate(QDate day);
 QString periodLabel(const std::optional<CommissionDays> &picked, QDate today);
 
 // "5.0% COMM" on a record, "5.0% Comm" in the doctor list.
-QString recordRateText(double rate);
-QString doctorRateText(double rate);
+QString recordRateText(const ExactAmount &rate);
+QString doctorRateText(const ExactAmount &rate);
+// A commission rate as plain number text, exactly, with at least one decimal ("10.0",
+// "2.5", "7.125").
+QString rateText(const ExactAmount &rate);
 
 // The four figures of the summary row; zeros without a report.
 struct CommissionFigures
@@ -40,7 +44,7 @@ struct CommissionFigures
 CommissionFigures commissionFigures(const std::optional<DoctorCommissionsResult> &report);
 
 // The text of "Confirm Settlement".
-QString settlementQuestion(double outstanding, const QString &doctorName, QDate start, QDate end);
+QString settlementQuestion(const ExactAmount &outstanding, const QString &doctorName, QDate start, QDate end);
 
 // The picker's bounds: 1 January of last year to 1 January of next year.
 CommissionDays pickerBounds(QDate today);

@@ -1,21 +1,11 @@
 #include "features/doctors/doctor_registration.h"
 
-#include <QJsonValue>
-
-#include "base/number_text.h"
+#include "base/json_text_writer.h"
 #include "base/typed_number.h"
+#include "features/doctors/commission_view.h"
+#include "features/parties/customer_form.h"
 
 namespace tessaro {
-
-namespace {
-
-QJsonValue textOrNull(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
-}
-
-} // namespace
 
 DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &form, DoctorFormMode mode)
 {
@@ -25,7 +15,7 @@ DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &f
     const QString commission = form.commissionRate.trimmed();
     const bool editing = mode == DoctorFormMode::Edit;
     if (!commission.isEmpty() || editing) {
-        const std::optional<double> rate = readTypedDecimal(commission);
+        const std::optional<ExactAmount> rate = readTypedFigure(commission);
         if (!rate)
             errors.commissionRate =
                 editing ? QStringLiteral("Enter valid number") : QStringLiteral("Enter a valid number");
@@ -41,18 +31,28 @@ DoctorRegistrationForm doctorFormOf(const DoctorModel &doctor)
 {
     return DoctorRegistrationForm{doctor.name, doctor.hospitalName.value_or(QString()),
                                   doctor.licenseId.value_or(QString()), doctor.phone.value_or(QString()),
-                                  numberText(doctor.commissionRate)};
+                                  rateText(doctor.commissionRate)};
 }
 
-QJsonObject doctorRegistrationBody(const DoctorRegistrationForm &form)
+QByteArray doctorRegistrationBody(const DoctorRegistrationForm &form)
 {
-    return QJsonObject{
-        {QStringLiteral("name"), form.name.trimmed()},
-        {QStringLiteral("phone"), textOrNull(form.phone)},
-        {QStringLiteral("hospitalName"), textOrNull(form.hospitalName)},
-        {QStringLiteral("licenseId"), textOrNull(form.licenseId)},
-        {QStringLiteral("commissionRate"), readTypedDecimal(form.commissionRate).value_or(0)},
-    };
+    using namespace Qt::Literals::StringLiterals;
+    // The keys in the order a JSON object keeps them, as the server has always had them;
+    // the rate the exact decimal typed.
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key("commissionRate"_L1);
+    writer.figure(readTypedFigure(form.commissionRate).value_or(ExactAmount()));
+    writer.key("hospitalName"_L1);
+    writeTrimmedOrNull(writer, form.hospitalName);
+    writer.key("licenseId"_L1);
+    writeTrimmedOrNull(writer, form.licenseId);
+    writer.key("name"_L1);
+    writer.value(QStringView(form.name.trimmed()));
+    writer.key("phone"_L1);
+    writeTrimmedOrNull(writer, form.phone);
+    writer.endObject();
+    return writer.take();
 }
 
 } // namespace tessaro

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QString>
 
 #include "features/billing/doctor_model.h"
@@ -40,8 +40,9 @@ DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &f
 // The form's texts for a doctor being edited; the rate as its plain number text ("10.0").
 DoctorRegistrationForm doctorFormOf(const DoctorModel &doctor);
 
-// The body posted to "/doctors": trimmed texts, null for empty optional ones, and the
-// commission as a number (0 when empty). Only for a form that passed the checks.
-QJsonObject doctorRegistrationBody(const DoctorRegistrationForm &form);
+// The body posted to "/doctors", as JSON text: trimmed texts, null for empty optional
+// ones, and the commission as the exact number typed (0 when empty). Only for a form
+// that passed the checks.
+QByteArray doctorRegistrationBody(const DoctorRegistrationForm &form);
 
 } // namespace tessaro

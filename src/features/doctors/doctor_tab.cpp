@@ -279,7 +279,7 @@ void DoctorTab::render()
     _outstanding->setText(figures.outstanding);
     _settled->setText(figures.settled);
     _count->setText(figures.count);
-    _settle->setVisible(state.selectedDoctorId && report && report->summary.outstandingCommissions > 0);
+    _settle->setVisible(state.selectedDoctorId && report && report->summary.outstandingCommissions.sign() > 0);
     // A settlement under way: pressing again would only settle the same days again.
     _settle->setEnabled(!state.isSubmitting);
     const QString settleText =
@@ -399,8 +399,8 @@ QCoro::Task<void> DoctorTab::confirmSettlement()
     const std::optional<DoctorCommissionsResult> report = state.selectedCommissions();
     if (!doctor || !state.selectedDoctorId || !report || !state.commissionsPeriod)
         co_return;
-    const double outstanding = report->summary.outstandingCommissions;
-    if (outstanding <= 0 || state.isSubmitting)
+    const ExactAmount outstanding = report->summary.outstandingCommissions;
+    if (outstanding.sign() <= 0 || state.isSubmitting)
         co_return;
     // The days the report on screen was loaded for, not today's: a report of "Today"
     // loaded before midnight is settled for the day it shows.
@@ -451,14 +451,14 @@ QCoro::Task<void> DoctorTab::runDoctorDialog(QPointer<RegisterDoctorDialog> dial
                                              std::optional<qint64> doctorId)
 {
     connect(dialog, &RegisterDoctorDialog::saveRequested, this,
-            [this, dialog, doctorId](const QJsonObject &body) { saveDoctor(dialog, doctorId, body); });
+            [this, dialog, doctorId](const QByteArray &body) { saveDoctor(dialog, doctorId, body); });
     co_await awaitDialogOutcome(dialog);
     if (dialog)
         dialog->deleteLater();
 }
 
 QCoro::Task<void> DoctorTab::saveDoctor(QPointer<RegisterDoctorDialog> dialog, std::optional<qint64> doctorId,
-                                        QJsonObject body)
+                                        QByteArray body)
 {
     QPointer<DoctorTab> self(this);
     std::shared_ptr<DoctorsState> doctors = _doctors;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include <QDateTime>
-#include <QJsonObject>
+#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
 
@@ -59,7 +59,7 @@ private:
     CommissionDays currentDays() const;
     QCoro::Task<void> runDoctorDialog(QPointer<RegisterDoctorDialog> dialog, std::optional<qint64> doctorId);
     QCoro::Task<void> saveDoctor(QPointer<RegisterDoctorDialog> dialog, std::optional<qint64> doctorId,
-                                 QJsonObject body);
+                                 QByteArray body);
     void render();
     void renderDoctors(const DoctorsFields &fields);
     QWidget *summaryCard(const QColor &accent, LineIcon icon, const QString &label, QLabel **value);

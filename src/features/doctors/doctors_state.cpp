@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QJsonObject>
 #include <QPointer>
 
 #include "base/rupee_format.h"
@@ -93,7 +94,7 @@ QCoro::Task<> DoctorsState::loadCommissionsReport(QString startDate, QString end
 }
 
 QCoro::Task<> DoctorsState::settleCommissions(QString startDate, QString endDate,
-                                              std::optional<double> outstanding)
+                                              std::optional<ExactAmount> outstanding)
 {
     if (!fields().selectedDoctorId)
         co_return;
@@ -144,7 +145,7 @@ QCoro::Task<> DoctorsState::settleCommissions(QString startDate, QString endDate
         co_await loadCommissionsReport(startDate, endDate);
 }
 
-QCoro::Task<> DoctorsState::createDoctor(QJsonObject doctor)
+QCoro::Task<> DoctorsState::createDoctor(QByteArray doctor)
 {
     QPointer<DoctorsState> self(this);
     const bool done = co_await _store.submit(
@@ -155,7 +156,7 @@ QCoro::Task<> DoctorsState::createDoctor(QJsonObject doctor)
         co_await loadDoctors();
 }
 
-QCoro::Task<> DoctorsState::updateDoctor(qint64 doctorId, QJsonObject doctor)
+QCoro::Task<> DoctorsState::updateDoctor(qint64 doctorId, QByteArray doctor)
 {
     QPointer<DoctorsState> self(this);
     const bool done = co_await _store.submit(

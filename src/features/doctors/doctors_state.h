@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
 
+#include "base/exact_amount.h"
 #include "core/state/generation_counter.h"
 #include "core/state/provider_container.h"
 #include "features/doctors/doctors_fields.h"
@@ -38,10 +39,10 @@ public:
     // Settles the selected doctor's commissions of the days given, `outstanding` being
     // what the screen shows owed for them; nothing at all when no doctor is selected.
     QCoro::Task<> settleCommissions(QString startDate, QString endDate,
-                                    std::optional<double> outstanding = std::nullopt);
+                                    std::optional<ExactAmount> outstanding = std::nullopt);
     // These rethrow after publishing the error, so that their dialogs stay open.
-    QCoro::Task<> createDoctor(QJsonObject doctor);
-    QCoro::Task<> updateDoctor(qint64 doctorId, QJsonObject doctor);
+    QCoro::Task<> createDoctor(QByteArray doctor);
+    QCoro::Task<> updateDoctor(qint64 doctorId, QByteArray doctor);
     QCoro::Task<> deleteDoctor(qint64 doctorId);
 
     // Another user or tenant signed in, or nobody is: back to the initial state, and the

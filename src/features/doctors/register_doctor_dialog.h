@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QJsonObject>
+#include <QByteArray>
 
 #include <optional>
 
@@ -37,7 +37,7 @@ public:
     void save();
 
 signals:
-    void saveRequested(const QJsonObject &body);
+    void saveRequested(const QByteArray &body);
 
 private:
     QLineEdit *addInput(const QString &label, const QString &objectName, QLabel **error);

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/exact_amount.h"
 #include "core/state/generation_counter.h"
 #include "features/billing/invoice_record.h"
 
@@ -33,7 +34,7 @@ struct HistoryState
     std::optional<QString> typeFilter;   // "b2c_retail" or "b2b_tax"
     std::optional<QDate> startDate;
     std::optional<QDate> endDate;
-    double todaySales = 0;
+    ExactAmount todaySales;
     qint64 todayCount = 0;
     bool summaryLoaded = false;
     // The last load-more added no row that was not listed already: the server has

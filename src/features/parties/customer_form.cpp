@@ -1,9 +1,9 @@
 #include "features/parties/customer_form.h"
 
-#include <QJsonValue>
 #include <QRegularExpression>
 
 #include "base/gstin.h"
+#include "base/json_text_writer.h"
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
 
@@ -11,23 +11,41 @@ namespace tessaro {
 
 namespace {
 
-QJsonValue textOrNull(const QString &text)
+const QString creditLimitLabel = QStringLiteral("Credit limit");
+const QString openingBalanceLabel = QStringLiteral("Opening balance");
+
+void textOrNull(JsonTextWriter &writer, const QString &text)
 {
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+    if (text.isEmpty())
+        writer.null();
+    else
+        writer.value(QStringView(text));
 }
 
-QJsonValue distributorText(bool distributor, const QString &text)
+void distributorText(JsonTextWriter &writer, bool distributor, const QString &text)
 {
-    return distributor ? textOrNull(text) : QJsonValue(QJsonValue::Null);
+    if (distributor)
+        textOrNull(writer, text);
+    else
+        writer.null();
 }
 
-std::optional<QString> checkAmount(const QString &text)
+// A balance may be below 0 (an advance the party holds); a limit may not.
+TypedField readCreditLimit(const QString &text)
+{
+    return readNonNegativeMoney(creditLimitLabel, text);
+}
+
+TypedField readOpeningBalance(const QString &text)
+{
+    return readTypedField(openingBalanceLabel, text, TypedKind::Money);
+}
+
+std::optional<QString> checkAmount(const TypedField &field, const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Required");
-    if (!readTypedDecimal(text))
-        return QStringLiteral("Invalid number");
-    return std::nullopt;
+    return field.problem;
 }
 
 } // namespace
@@ -49,6 +67,26 @@ CustomerFormInput CustomerFormInput::from(const std::optional<CustomerModel> &re
     input.creditLimit = amountText(record->creditLimit);
     input.openingBalance = amountText(record->openingBalance);
     return input;
+}
+
+TypedField readNonNegativeMoney(const QString &label, const QString &text)
+{
+    TypedField field = readTypedField(label, text, TypedKind::Money);
+    if (!field.problem && field.value.sign() < 0) {
+        // One call: the typed text may itself hold "%1".
+        field.problem = QStringLiteral("%1 cannot be negative: \"%2\" is below 0.").arg(label, text.trimmed());
+        field.value = {};
+    }
+    return field;
+}
+
+void writeTrimmedOrNull(JsonTextWriter &writer, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        writer.null();
+    else
+        writer.value(QStringView(trimmed));
 }
 
 bool isDistributorForm(const QString &customerType)
@@ -93,41 +131,55 @@ CustomerFormErrors checkCustomerForm(const CustomerFormInput &input, const QStri
     errors.email = checkEmail(input.email);
     if (isDistributorForm(customerType)) {
         errors.gstNumber = gstinError(input.gstNumber);
-        errors.creditLimit = checkAmount(input.creditLimit);
-        errors.openingBalance = checkAmount(input.openingBalance);
+        errors.creditLimit = checkAmount(readCreditLimit(input.creditLimit), input.creditLimit);
+        errors.openingBalance = checkAmount(readOpeningBalance(input.openingBalance), input.openingBalance);
     }
     return errors;
 }
 
-QJsonObject customerFormMap(const CustomerFormInput &input, const QString &customerType,
+QByteArray customerFormBody(const CustomerFormInput &input, const QString &customerType,
                             const std::optional<CustomerModel> &editing)
 {
+    using namespace Qt::Literals::StringLiterals;
     const bool distributor = isDistributorForm(customerType);
-    double creditLimit = 0;
-    double openingBalance = 0;
+    ExactAmount creditLimit;
+    ExactAmount openingBalance;
     if (distributor) {
-        creditLimit = readTypedDecimal(input.creditLimit).value_or(0);
-        openingBalance = readTypedDecimal(input.openingBalance).value_or(0);
+        creditLimit = readCreditLimit(input.creditLimit).value;
+        openingBalance = readOpeningBalance(input.openingBalance).value;
     } else if (editing) {
         creditLimit = editing->creditLimit;
         openingBalance = editing->openingBalance;
     }
-    QJsonObject map;
-    if (editing)
-        map.insert(QStringLiteral("__id"), editing->id);
-    map.insert(QStringLiteral("name"), input.name);
-    map.insert(QStringLiteral("shopName"), distributorText(distributor, input.shopName));
-    map.insert(QStringLiteral("phone"), textOrNull(input.phone));
-    map.insert(QStringLiteral("email"), textOrNull(input.email));
-    map.insert(QStringLiteral("gstNumber"), distributorText(distributor, input.gstNumber));
-    map.insert(QStringLiteral("panNumber"), distributorText(distributor, input.panNumber));
-    map.insert(QStringLiteral("drugLicenseNumber"), distributorText(distributor, input.drugLicenseNumber));
-    map.insert(QStringLiteral("fssaiNumber"), distributorText(distributor, input.fssaiNumber));
-    map.insert(QStringLiteral("address"), textOrNull(input.address));
-    map.insert(QStringLiteral("customerType"), customerType);
-    map.insert(QStringLiteral("creditLimit"), creditLimit);
-    map.insert(QStringLiteral("openingBalance"), openingBalance);
-    return map;
+    // The keys in the order a JSON object keeps them, as the server has always had them.
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key("address"_L1);
+    textOrNull(writer, input.address);
+    writer.key("creditLimit"_L1);
+    writer.value(creditLimit, 2);
+    writer.key("customerType"_L1);
+    writer.value(QStringView(customerType));
+    writer.key("drugLicenseNumber"_L1);
+    distributorText(writer, distributor, input.drugLicenseNumber);
+    writer.key("email"_L1);
+    textOrNull(writer, input.email);
+    writer.key("fssaiNumber"_L1);
+    distributorText(writer, distributor, input.fssaiNumber);
+    writer.key("gstNumber"_L1);
+    distributorText(writer, distributor, input.gstNumber);
+    writer.key("name"_L1);
+    writer.value(QStringView(input.name));
+    writer.key("openingBalance"_L1);
+    writer.value(openingBalance, 2);
+    writer.key("panNumber"_L1);
+    distributorText(writer, distributor, input.panNumber);
+    writer.key("phone"_L1);
+    textOrNull(writer, input.phone);
+    writer.key("shopName"_L1);
+    distributorText(writer, distributor, input.shopName);
+    writer.endObject();
+    return writer.take();
 }
 
 } // namespace tessaro

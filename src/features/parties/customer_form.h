@@ -2,12 +2,15 @@
 
 #include <optional>
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QString>
 
+#include "base/typed_number.h"
 #include "features/parties/customer_model.h"
 
 namespace tessaro {
+
+class JsonTextWriter;
 
 // The texts of the customer form, one per field, as typed.
 struct CustomerFormInput
@@ -44,6 +47,9 @@ struct CustomerFormErrors
     }
 };
 
+// A form's text as a body's value: trimmed, null when nothing is left.
+void writeTrimmedOrNull(JsonTextWriter &writer, const QString &text);
+
 // "wholesale" is the distributor form; anything else the retail form.
 bool isDistributorForm(const QString &customerType);
 
@@ -58,11 +64,17 @@ std::optional<QString> checkEmail(const QString &text);
 
 CustomerFormErrors checkCustomerForm(const CustomerFormInput &input, const QString &customerType);
 
-// The map the form hands back: "__id" first when editing, then the keys in the order the
-// server documents; texts untouched, an empty one null. A retail customer that is added
-// has no credit terms; one that is edited keeps the terms set through "Update Credit
-// Limit", which this form does not show.
-QJsonObject customerFormMap(const CustomerFormInput &input, const QString &customerType,
+// An amount typed into a party form that cannot be below 0 (a credit limit), read once
+// for its check and its value: rupees and paise (readTypedField()'s words), and not
+// below 0 ("<label> cannot be negative: "<text>" is below 0."). Empty text is no
+// problem here.
+TypedField readNonNegativeMoney(const QString &label, const QString &text);
+
+// The body the form hands back, as JSON text: the keys in the order a JSON object keeps
+// them; texts untouched, an empty one null; the amounts the exact rupees and paise typed.
+// A retail customer that is added has no credit terms; one that is edited keeps the
+// terms set through "Update Credit Limit", which this form does not show.
+QByteArray customerFormBody(const CustomerFormInput &input, const QString &customerType,
                             const std::optional<CustomerModel> &editing);
 
 } // namespace tessaro

@@ -22,8 +22,8 @@ CustomerModel CustomerModel::fromJson(const QJsonObject &json)
     customer.customerType =
         party::optionalText(json, QStringLiteral("customerType"), QStringLiteral("customer_type"))
             .value_or(QStringLiteral("retail"));
-    customer.creditLimit = party::amount(json, QStringLiteral("creditLimit"));
-    customer.openingBalance = party::amount(json, QStringLiteral("openingBalance"));
+    customer.creditLimit = party::exactAmount(json, QStringLiteral("creditLimit"));
+    customer.openingBalance = party::exactAmount(json, QStringLiteral("openingBalance"));
     return customer;
 }
 

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // A retail customer or a wholesale (distributor) buyer with its credit terms.
@@ -23,8 +25,8 @@ struct CustomerModel
     std::optional<QString> address;
     // "retail" or "wholesale".
     QString customerType = QStringLiteral("retail");
-    double creditLimit = 0;
-    double openingBalance = 0;
+    ExactAmount creditLimit;
+    ExactAmount openingBalance;
 
     // Throws TypeError when a key holds a value of the wrong kind.
     static CustomerModel fromJson(const QJsonObject &json);

@@ -58,15 +58,24 @@ QCoro::Task<LedgerData> CustomerRepository::fetchCustomerLedger(qint64 id)
     co_return LedgerData::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<CustomerModel> CustomerRepository::createCustomer(QJsonObject customer)
+QCoro::Task<ApiResponse> CustomerRepository::sendText(QByteArray method, QString path, QByteArray body)
 {
-    const ApiResponse reply = co_await _client->post(QStringLiteral("/customers"), customer);
+    ApiRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.bodyText = std::move(body);
+    co_return co_await _client->send(std::move(request));
+}
+
+QCoro::Task<CustomerModel> CustomerRepository::createCustomer(QByteArray customer)
+{
+    const ApiResponse reply = co_await sendText("POST", QStringLiteral("/customers"), std::move(customer));
     co_return CustomerModel::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<CustomerModel> CustomerRepository::updateCustomer(qint64 id, QJsonObject customer)
+QCoro::Task<CustomerModel> CustomerRepository::updateCustomer(qint64 id, QByteArray customer)
 {
-    const ApiResponse reply = co_await _client->put(customerPath(id), customer);
+    const ApiResponse reply = co_await sendText("PUT", customerPath(id), std::move(customer));
     co_return CustomerModel::fromJson(envelope::requiredData(reply.body));
 }
 
@@ -98,15 +107,15 @@ QCoro::Task<QList<SupplierModel>> CustomerRepository::fetchSuppliers()
     co_return recordList<SupplierModel>(reply.body, QStringLiteral("supplier"));
 }
 
-QCoro::Task<SupplierModel> CustomerRepository::createSupplier(QJsonObject supplier)
+QCoro::Task<SupplierModel> CustomerRepository::createSupplier(QByteArray supplier)
 {
-    const ApiResponse reply = co_await _client->post(QStringLiteral("/suppliers"), supplier);
+    const ApiResponse reply = co_await sendText("POST", QStringLiteral("/suppliers"), std::move(supplier));
     co_return SupplierModel::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<SupplierModel> CustomerRepository::updateSupplier(qint64 id, QJsonObject supplier)
+QCoro::Task<SupplierModel> CustomerRepository::updateSupplier(qint64 id, QByteArray supplier)
 {
-    const ApiResponse reply = co_await _client->put(supplierPath(id), supplier);
+    const ApiResponse reply = co_await sendText("PUT", supplierPath(id), std::move(supplier));
     co_return SupplierModel::fromJson(envelope::requiredData(reply.body));
 }
 

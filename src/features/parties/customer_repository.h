@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/exact_amount.h"
+#include "core/network/api_error.h"
 #include "core/state/provider_container.h"
 #include "features/parties/customer_model.h"
 #include "features/parties/ledger_data.h"
@@ -24,7 +25,7 @@ class ApiClient;
 
 // The customer and supplier calls of the REST server. Nothing is caught: a failed
 // request (ApiException) or a reply the readers refuse (TypeError) fails the call, and
-// the caller decides what to show. The maps the forms build are sent unchanged.
+// the caller decides what to show. The bodies the forms write are sent byte for byte.
 class CustomerRepository
 {
 public:
@@ -36,8 +37,9 @@ public:
     QCoro::Task<CustomerModel> fetchCustomerById(qint64 id);
     // GET "/customers/{id}/ledger".
     QCoro::Task<LedgerData> fetchCustomerLedger(qint64 id);
-    QCoro::Task<CustomerModel> createCustomer(QJsonObject customer);
-    QCoro::Task<CustomerModel> updateCustomer(qint64 id, QJsonObject customer);
+    // POST "/customers" and PUT "/customers/{id}" with the form's JSON text (customerFormBody()).
+    QCoro::Task<CustomerModel> createCustomer(QByteArray customer);
+    QCoro::Task<CustomerModel> updateCustomer(qint64 id, QByteArray customer);
     QCoro::Task<> deleteCustomer(qint64 id);
     // PUT "/customers/{id}/credit-limit" with the limit as a JSON number, rounded to the
     // paisa and written as plain decimal text, under `key`.
@@ -50,8 +52,9 @@ public:
 
     // GET "/suppliers" without paging: every supplier, in the server's order.
     QCoro::Task<QList<SupplierModel>> fetchSuppliers();
-    QCoro::Task<SupplierModel> createSupplier(QJsonObject supplier);
-    QCoro::Task<SupplierModel> updateSupplier(qint64 id, QJsonObject supplier);
+    // POST "/suppliers" and PUT "/suppliers/{id}" with the form's JSON text (supplierFormBody()).
+    QCoro::Task<SupplierModel> createSupplier(QByteArray supplier);
+    QCoro::Task<SupplierModel> updateSupplier(qint64 id, QByteArray supplier);
     QCoro::Task<> deleteSupplier(qint64 id);
     // GET "/suppliers/{id}/payments".
     QCoro::Task<QList<SupplierPaymentModel>> fetchSupplierPayments(qint64 id);
@@ -63,6 +66,7 @@ public:
                                                               std::optional<QDate> to);
 
 private:
+    QCoro::Task<ApiResponse> sendText(QByteArray method, QString path, QByteArray body);
     QCoro::Task<> postPayment(QString path, QJsonValue payment, QUuid idempotencyKey);
 
     std::shared_ptr<ApiClient> _client;

@@ -7,12 +7,12 @@ namespace tessaro {
 LedgerSummary LedgerSummary::fromJson(const QJsonObject &json)
 {
     LedgerSummary summary;
-    summary.openingBalance = party::amount(json, QStringLiteral("openingBalance"));
-    summary.totalSales = party::amount(json, QStringLiteral("totalSales"));
-    summary.totalPaid = party::amount(json, QStringLiteral("totalPaid"));
-    summary.outstandingBalance = party::amount(json, QStringLiteral("outstandingBalance"));
-    summary.creditLimit = party::amount(json, QStringLiteral("creditLimit"));
-    summary.availableCredit = party::amount(json, QStringLiteral("availableCredit"));
+    summary.openingBalance = party::exactAmount(json, QStringLiteral("openingBalance"));
+    summary.totalSales = party::exactAmount(json, QStringLiteral("totalSales"));
+    summary.totalPaid = party::exactAmount(json, QStringLiteral("totalPaid"));
+    summary.outstandingBalance = party::exactAmount(json, QStringLiteral("outstandingBalance"));
+    summary.creditLimit = party::exactAmount(json, QStringLiteral("creditLimit"));
+    summary.availableCredit = party::exactAmount(json, QStringLiteral("availableCredit"));
     return summary;
 }
 

@@ -2,17 +2,19 @@
 
 #include <QJsonObject>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // The totals of a customer's ledger as the server computes them, in rupees.
 struct LedgerSummary
 {
-    double openingBalance = 0;
-    double totalSales = 0;
-    double totalPaid = 0;
-    double outstandingBalance = 0;
-    double creditLimit = 0;
-    double availableCredit = 0;
+    ExactAmount openingBalance;
+    ExactAmount totalSales;
+    ExactAmount totalPaid;
+    ExactAmount outstandingBalance;
+    ExactAmount creditLimit;
+    ExactAmount availableCredit;
 
     static LedgerSummary fromJson(const QJsonObject &json);
 

@@ -9,7 +9,7 @@ LedgerTimelineItem LedgerTimelineItem::fromJson(const QJsonObject &json)
     LedgerTimelineItem item;
     item.id = party::id(json, QStringLiteral("id"));
     item.type = party::text(json, QStringLiteral("type"));
-    item.amount = party::amount(json, QStringLiteral("amount"));
+    item.amount = party::exactAmount(json, QStringLiteral("amount"));
     item.date = party::dateTime(json, QStringLiteral("date"));
     item.number = party::optionalText(json, QStringLiteral("number"));
     item.status = party::optionalText(json, QStringLiteral("status"));

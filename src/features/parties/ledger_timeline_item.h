@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One entry of a customer's ledger: an invoice when `type` is "invoice", else a payment.
@@ -14,7 +16,7 @@ struct LedgerTimelineItem
     // The invoice's id for an invoice, the payment's id for a payment.
     qint64 id = 0;
     QString type;
-    double amount = 0;
+    ExactAmount amount;
     // A missing or unreadable date is the moment the entry was read.
     QDateTime date;
     // Invoice number.

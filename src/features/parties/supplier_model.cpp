@@ -20,7 +20,7 @@ SupplierModel SupplierModel::fromJson(const QJsonObject &json)
     supplier.address = party::optionalText(json, QStringLiteral("address"));
     supplier.contactPerson =
         party::optionalText(json, QStringLiteral("contactPerson"), QStringLiteral("contact_person"));
-    supplier.outstandingBalance = party::amount(json, QStringLiteral("outstandingBalance"));
+    supplier.outstandingBalance = party::exactAmount(json, QStringLiteral("outstandingBalance"));
     return supplier;
 }
 

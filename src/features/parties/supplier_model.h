@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // A supplier or distributor the business buys from, with what the business owes it.
@@ -23,7 +25,7 @@ struct SupplierModel
     std::optional<QString> address;
     std::optional<QString> contactPerson;
     // Rupees owed to the supplier.
-    double outstandingBalance = 0;
+    ExactAmount outstandingBalance;
 
     // Throws TypeError when a key holds a value of the wrong kind.
     static SupplierModel fromJson(const QJsonObject &json);

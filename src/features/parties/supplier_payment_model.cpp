@@ -8,7 +8,7 @@ SupplierPaymentModel SupplierPaymentModel::fromJson(const QJsonObject &json)
 {
     SupplierPaymentModel payment;
     payment.id = party::id(json, QStringLiteral("id"));
-    payment.amount = party::amount(json, QStringLiteral("amount"));
+    payment.amount = party::exactAmount(json, QStringLiteral("amount"));
     payment.paymentMode = party::text(json, QStringLiteral("paymentMode"), QStringLiteral("cash"));
     payment.notes = party::optionalText(json, QStringLiteral("notes"));
     payment.createdAt = party::dateTime(json, QStringLiteral("createdAt"));

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One payment the business made to a supplier.
@@ -13,7 +15,7 @@ struct SupplierPaymentModel
 {
     qint64 id = 0;
     // Rupees.
-    double amount = 0;
+    ExactAmount amount;
     QString paymentMode = QStringLiteral("cash");
     std::optional<QString> notes;
     // A missing or unreadable date is the moment the payment was read.

@@ -89,12 +89,12 @@ void RetailCounterDialogs::showAddDoctorDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &RegisterDoctorDialog::saveRequested, this,
-            [this, dialog](const QJsonObject &body) { saveDoctor(dialog, body); });
+            [this, dialog](const QByteArray &body) { saveDoctor(dialog, body); });
     connect(dialog, &QDialog::finished, this, [this] { giveKeysBack(_host); });
     dialog->open();
 }
 
-QCoro::Task<void> RetailCounterDialogs::saveDoctor(QPointer<RegisterDoctorDialog> dialog, QJsonObject body)
+QCoro::Task<void> RetailCounterDialogs::saveDoctor(QPointer<RegisterDoctorDialog> dialog, QByteArray body)
 {
     // The state outlives this counter; the dialog may go with it or be cancelled.
     try {

@@ -45,7 +45,7 @@ signals:
     void scheduleFieldWanted(ScheduleFocus field);
 
 private:
-    QCoro::Task<void> saveDoctor(QPointer<RegisterDoctorDialog> dialog, QJsonObject body);
+    QCoro::Task<void> saveDoctor(QPointer<RegisterDoctorDialog> dialog, QByteArray body);
 
     RetailCounterState &_state;
     QWidget *_host;

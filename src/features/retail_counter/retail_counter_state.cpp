@@ -183,7 +183,7 @@ void RetailCounterState::leaveDoctorField()
     _doctorLeftUnplaced = !text.isEmpty() && !_fields.doctorId;
 }
 
-QCoro::Task<void> RetailCounterState::registerDoctor(QJsonObject body)
+QCoro::Task<void> RetailCounterState::registerDoctor(QByteArray body)
 {
     QPointer<RetailCounterState> self(this);
     const auto billing = _container.readShared(billingRepositoryProvider);

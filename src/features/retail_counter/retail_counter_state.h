@@ -70,7 +70,7 @@ public:
     void leaveDoctorField();
     // Saves a new doctor, reloads the lookups and puts the doctor on the bill, keeping the
     // patient chosen. Throws what the save threw; nothing changes then.
-    QCoro::Task<void> registerDoctor(QJsonObject body);
+    QCoro::Task<void> registerDoctor(QByteArray body);
 
     // A medicine chosen in the search goes on the bill when it has a price and the header
     // meets its schedule; otherwise a notice or the schedule question says why not.

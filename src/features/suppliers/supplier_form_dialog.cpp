@@ -104,9 +104,9 @@ SupplierFormInput SupplierFormDialog::input() const
     return input;
 }
 
-QJsonObject SupplierFormDialog::payload() const
+QByteArray SupplierFormDialog::payload() const
 {
-    return supplierFormMap(input(), _supplier ? std::optional(_openedBalance) : std::nullopt);
+    return supplierFormBody(input(), _supplier ? std::optional(_openedBalance) : std::nullopt);
 }
 
 bool SupplierFormDialog::validate()

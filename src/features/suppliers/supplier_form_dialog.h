@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include <QJsonObject>
+#include <QByteArray>
 
 #include "features/suppliers/supplier_dialog_base.h"
 #include "features/suppliers/supplier_view.h"
@@ -22,7 +22,7 @@ public:
                        QWidget *parent = nullptr);
 
     SupplierFormInput input() const;
-    QJsonObject payload() const;
+    QByteArray payload() const;
 
 protected:
     bool validate() override;

@@ -18,10 +18,9 @@ bool containsText(const std::optional<QString> &value, const QString &needle)
     return value && value->toLower().contains(needle);
 }
 
-QJsonValue trimmedOrNull(const QString &text)
+TypedField readOutstandingBalance(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
+    return readTypedField(QStringLiteral("Outstanding balance"), text, TypedKind::Money);
 }
 
 } // namespace
@@ -49,9 +48,9 @@ QString paymentSubtitle(const SupplierPaymentModel &payment)
            + localDateTimeText(payment.createdAt);
 }
 
-QString duesCaption(double outstandingBalance)
+QString duesCaption(const ExactAmount &outstandingBalance)
 {
-    return outstandingBalance > 0 ? QStringLiteral("Pending payment settlement is active")
+    return outstandingBalance.sign() > 0 ? QStringLiteral("Pending payment settlement is active")
                                   : QStringLiteral("All supplier bills settled nicely");
 }
 
@@ -80,29 +79,42 @@ SupplierFormErrors checkSupplierForm(const SupplierFormInput &input)
     errors.phone = checkPhone(input.phone);
     errors.email = checkEmail(input.email);
     errors.gstNumber = gstinError(input.gstNumber);
-    if (!input.outstandingBalance.isEmpty() && !readTypedDecimal(input.outstandingBalance))
-        errors.outstandingBalance = QStringLiteral("Enter a valid amount");
+    errors.outstandingBalance = readOutstandingBalance(input.outstandingBalance).problem;
     return errors;
 }
 
-QJsonObject supplierFormMap(const SupplierFormInput &input, const std::optional<QString> &openedBalance)
+QByteArray supplierFormBody(const SupplierFormInput &input, const std::optional<QString> &openedBalance)
 {
-    QJsonObject map{
-        {QStringLiteral("name"), input.name.trimmed()},
-        {QStringLiteral("phone"), trimmedOrNull(input.phone)},
-        {QStringLiteral("gstNumber"), trimmedOrNull(input.gstNumber)},
-        {QStringLiteral("email"), trimmedOrNull(input.email)},
-        {QStringLiteral("panNumber"), trimmedOrNull(input.panNumber)},
-        {QStringLiteral("drugLicenseNumber"), trimmedOrNull(input.drugLicenseNumber)},
-        {QStringLiteral("fssaiNumber"), trimmedOrNull(input.fssaiNumber)},
-        {QStringLiteral("contactPerson"), trimmedOrNull(input.contactPerson)},
-        {QStringLiteral("address"), trimmedOrNull(input.address)},
-    };
-    const double balance = readTypedDecimal(input.outstandingBalance).value_or(0);
-    const bool changed = !openedBalance || readTypedDecimal(*openedBalance).value_or(0) != balance;
-    if (changed)
-        map.insert(QStringLiteral("outstandingBalance"), balance);
-    return map;
+    using namespace Qt::Literals::StringLiterals;
+    const ExactAmount balance = readOutstandingBalance(input.outstandingBalance).value;
+    const bool changed = !openedBalance || readOutstandingBalance(*openedBalance).value != balance;
+    // The keys in the order a JSON object keeps them, as the server has always had them.
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key("address"_L1);
+    writeTrimmedOrNull(writer, input.address);
+    writer.key("contactPerson"_L1);
+    writeTrimmedOrNull(writer, input.contactPerson);
+    writer.key("drugLicenseNumber"_L1);
+    writeTrimmedOrNull(writer, input.drugLicenseNumber);
+    writer.key("email"_L1);
+    writeTrimmedOrNull(writer, input.email);
+    writer.key("fssaiNumber"_L1);
+    writeTrimmedOrNull(writer, input.fssaiNumber);
+    writer.key("gstNumber"_L1);
+    writeTrimmedOrNull(writer, input.gstNumber);
+    writer.key("name"_L1);
+    writer.value(QStringView(input.name.trimmed()));
+    if (changed) {
+        writer.key("outstandingBalance"_L1);
+        writer.value(balance, 2);
+    }
+    writer.key("panNumber"_L1);
+    writeTrimmedOrNull(writer, input.panNumber);
+    writer.key("phone"_L1);
+    writeTrimmedOrNull(writer, input.phone);
+    writer.endObject();
+    return writer.take();
 }
 
 std::optional<QString> checkSettlementAmount(const QString &text)

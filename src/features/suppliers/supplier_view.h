@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -20,7 +20,7 @@ QString paymentTitle(const SupplierPaymentModel &payment);
 // "Mode: CASH · 2024-03-05 19:37", the time in local time.
 QString paymentSubtitle(const SupplierPaymentModel &payment);
 // The dues card's caption.
-QString duesCaption(double outstandingBalance);
+QString duesCaption(const ExactAmount &outstandingBalance);
 
 // The supplier form's texts as typed.
 struct SupplierFormInput
@@ -52,11 +52,12 @@ struct SupplierFormErrors
 
 SupplierFormErrors checkSupplierForm(const SupplierFormInput &input);
 
-// The supplier map: trimmed texts, null for empty ones, the balance as a number. An
-// edit (`openedBalance` given: the balance text the dialog opened with) sends the
-// balance only when it was changed, so correcting a phone number does not write the
-// dues of the moment the dialog opened over purchases booked since.
-QJsonObject supplierFormMap(const SupplierFormInput &input, const std::optional<QString> &openedBalance = {});
+// The supplier's body as JSON text: trimmed texts, null for empty ones, the balance the
+// exact rupees and paise typed (it may be below 0: an advance paid). An edit
+// (`openedBalance` given: the balance text the dialog opened with) sends the balance
+// only when it was changed, so correcting a phone number does not write the dues of the
+// moment the dialog opened over purchases booked since.
+QByteArray supplierFormBody(const SupplierFormInput &input, const std::optional<QString> &openedBalance = {});
 
 // The settlement amount's check: "Enter amount" when empty, "Enter a valid amount"
 // unless a number above 0.

@@ -90,7 +90,7 @@ QCoro::Task<> SuppliersState::loadSupplierPayments(qint64 supplierId)
         });
 }
 
-QCoro::Task<> SuppliersState::createSupplier(QJsonObject supplier)
+QCoro::Task<> SuppliersState::createSupplier(QByteArray supplier)
 {
     QPointer<SuppliersState> self(this);
     const bool done = co_await _store.submit(
@@ -103,7 +103,7 @@ QCoro::Task<> SuppliersState::createSupplier(QJsonObject supplier)
         co_await loadSuppliers();
 }
 
-QCoro::Task<> SuppliersState::updateSupplier(qint64 supplierId, QJsonObject supplier)
+QCoro::Task<> SuppliersState::updateSupplier(qint64 supplierId, QByteArray supplier)
 {
     QPointer<SuppliersState> self(this);
     const bool done = co_await _store.submit(

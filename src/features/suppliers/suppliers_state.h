@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
@@ -36,8 +36,8 @@ public:
     void clearMessages();
 
     // These rethrow after publishing the error, so that their dialogs stay open.
-    QCoro::Task<> createSupplier(QJsonObject supplier);
-    QCoro::Task<> updateSupplier(qint64 supplierId, QJsonObject supplier);
+    QCoro::Task<> createSupplier(QByteArray supplier);
+    QCoro::Task<> updateSupplier(qint64 supplierId, QByteArray supplier);
     QCoro::Task<> deleteSupplier(qint64 supplierId);
     // A payment to a supplier under the session's key for it (see BookingActions): true
     // once booked, false when the clerk chose not to send it now. `description` names it

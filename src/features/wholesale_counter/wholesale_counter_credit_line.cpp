@@ -87,17 +87,17 @@ void WholesaleCounterCreditLine::render(const WholesaleCounterFields &fields, co
     _availableCredit->setText(QStringLiteral("Available Credit: ₹") + amountText(fields.b2bAvailableCredit));
     _availableCredit->setStyleSheet(
         QStringLiteral("font-weight: 700; color: %1;")
-            .arg((fields.b2bAvailableCredit >= 0 ? creditGreen : theme::error).name()));
+            .arg((fields.b2bAvailableCredit.sign() >= 0 ? creditGreen : theme::error).name()));
     const ExactAmount after = outstandingAfter(fields.b2bOutstanding, totals.totalPayable);
     _exceeded->setVisible(exceedsCreditLimit(fields.b2bOutstanding, totals.totalPayable, fields.b2bCreditLimit));
     _exceededText->setText(QStringLiteral("Credit limit exceeded by ₹")
-                           + amountText(after - ExactAmount::fromNumber(fields.b2bCreditLimit)));
+                           + amountText(after - fields.b2bCreditLimit));
     _lastPurchase->setVisible(fields.b2bLastInvoiceNumber.has_value());
     if (fields.b2bLastInvoiceNumber) {
         _lastPurchase->setText(
             QStringLiteral("Last Purchase: Inv ") + *fields.b2bLastInvoiceNumber + QStringLiteral(" on ")
             + serverDateText(fields.b2bLastInvoiceDate.value_or(QString())) + QStringLiteral(" (₹")
-            + amountText(fields.b2bLastInvoiceAmount.value_or(0)) + QLatin1Char(')'));
+            + amountText(fields.b2bLastInvoiceAmount.value_or(ExactAmount())) + QLatin1Char(')'));
     }
     for (QLabel *label : {_outstanding, _creditLimit, _availableCredit, _exceededText, _lastPurchase})
         label->setAccessibleName(label->text());

@@ -7,9 +7,9 @@ void WholesaleCounterFields::clearBuyerFigures()
     b2bLastInvoiceNumber.reset();
     b2bLastInvoiceDate.reset();
     b2bLastInvoiceAmount.reset();
-    b2bOutstanding = 0;
-    b2bCreditLimit = 0;
-    b2bAvailableCredit = 0;
+    b2bOutstanding = {};
+    b2bCreditLimit = {};
+    b2bAvailableCredit = {};
     b2bCustomer.reset();
     // The tax heads belong to the buyer too: the one before must not decide this
     // buyer's, even when this buyer's details never arrive.

@@ -31,10 +31,10 @@ struct WholesaleCounterFields
     std::optional<QString> b2bLastInvoiceNumber;
     // Local date, yyyy-MM-dd.
     std::optional<QString> b2bLastInvoiceDate;
-    std::optional<double> b2bLastInvoiceAmount;
-    double b2bOutstanding = 0;
-    double b2bCreditLimit = 0;
-    double b2bAvailableCredit = 0;
+    std::optional<ExactAmount> b2bLastInvoiceAmount;
+    ExactAmount b2bOutstanding;
+    ExactAmount b2bCreditLimit;
+    ExactAmount b2bAvailableCredit;
     // The chosen buyer's record; set only once its figures above have loaded, so the
     // figures in use are always this buyer's.
     std::optional<CustomerModel> b2bCustomer;

@@ -134,9 +134,9 @@ PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)
     return printed;
 }
 
-std::optional<QString> wholesaleOutstandingText(double outstanding, double creditLimit)
+std::optional<QString> wholesaleOutstandingText(const ExactAmount &outstanding, const ExactAmount &creditLimit)
 {
-    if (!(outstanding > 0) && !(creditLimit > 0))
+    if (outstanding.sign() <= 0 && creditLimit.sign() <= 0)
         return std::nullopt;
     return QStringLiteral("OUTSTANDING: INR ") + amountText(outstanding)
            + QStringLiteral(" | CREDIT LIMIT: INR ") + amountText(creditLimit);
@@ -175,20 +175,22 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
     return preview;
 }
 
-ExactAmount outstandingAfter(double outstanding, const ExactAmount &totalPayable)
+ExactAmount outstandingAfter(const ExactAmount &outstanding, const ExactAmount &totalPayable)
 {
-    return ExactAmount::fromNumber(outstanding) + roundToPaisa(totalPayable);
+    return outstanding + roundToPaisa(totalPayable);
 }
 
-bool exceedsCreditLimit(double outstanding, const ExactAmount &totalPayable, double creditLimit)
+bool exceedsCreditLimit(const ExactAmount &outstanding, const ExactAmount &totalPayable,
+                        const ExactAmount &creditLimit)
 {
-    return outstandingAfter(outstanding, totalPayable) > ExactAmount::fromNumber(creditLimit);
+    return outstandingAfter(outstanding, totalPayable) > creditLimit;
 }
 
-QString creditLimitExceededMessage(double outstanding, const ExactAmount &totalPayable, double creditLimit)
+QString creditLimitExceededMessage(const ExactAmount &outstanding, const ExactAmount &totalPayable,
+                                   const ExactAmount &creditLimit)
 {
     const ExactAmount after = outstandingAfter(outstanding, totalPayable);
-    const ExactAmount limit = ExactAmount::fromNumber(creditLimit);
+    const ExactAmount &limit = creditLimit;
     return QStringLiteral("This sale will put the customer outstanding at ₹") + amountText(after)
            + QStringLiteral(", exceeding their credit limit of ₹") + amountText(limit)
            + QStringLiteral(" by ₹") + amountText(after - limit) + QLatin1Char('.') + overrideQuestion;

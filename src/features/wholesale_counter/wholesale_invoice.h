@@ -38,18 +38,20 @@ std::optional<QString> wholesaleReopenedBill(const WholesaleCounterFields &field
 PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line);
 
 // The buyer's balance as the tax invoice prints it, when there is one to show.
-std::optional<QString> wholesaleOutstandingText(double outstanding, double creditLimit);
+std::optional<QString> wholesaleOutstandingText(const ExactAmount &outstanding, const ExactAmount &creditLimit);
 
 // What the print preview of the invoice is given, before the server's id and number.
 SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &fields);
 
 // The buyer's outstanding balance with this invoice's Total Payable (rounded, as shown)
-// added, and whether that is above the credit limit; the balance and the limit as the
-// server wrote them.
-ExactAmount outstandingAfter(double outstanding, const ExactAmount &totalPayable);
-bool exceedsCreditLimit(double outstanding, const ExactAmount &totalPayable, double creditLimit);
+// added, and whether that is above the credit limit, judged exactly on the balance and
+// the limit as the server wrote them.
+ExactAmount outstandingAfter(const ExactAmount &outstanding, const ExactAmount &totalPayable);
+bool exceedsCreditLimit(const ExactAmount &outstanding, const ExactAmount &totalPayable,
+                        const ExactAmount &creditLimit);
 // The question of the credit-limit dialog.
-QString creditLimitExceededMessage(double outstanding, const ExactAmount &totalPayable, double creditLimit);
+QString creditLimitExceededMessage(const ExactAmount &outstanding, const ExactAmount &totalPayable,
+                                   const ExactAmount &creditLimit);
 // The question when a line's strip rate is far above its MRP; none when no line's is.
 std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields);
 // Why the invoice cannot be sent when a complete line's strips sold or free do not come

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <QJsonDocument>
 #include <QTest>
 
 #include "core/network/api_error.h"
@@ -11,6 +12,7 @@
 #include "support/offline_queue_fixtures.h"
 #include "support/served_fixture.h"
 #include "support/test_environment.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -28,7 +30,8 @@ namespace {
 
 QString commissionsText(const DoctorCommissionsResult &result)
 {
-    return QStringLiteral("%1 sales, %2 records").arg(result.summary.totalSales).arg(result.records.size());
+    return result.summary.totalSales.decimalText() + QStringLiteral(" sales, ")
+           + QString::number(result.records.size()) + QStringLiteral(" records");
 }
 
 // The doctor form's map: an optional text left empty is null.
@@ -46,7 +49,7 @@ namespace doctorCalls {
 
 QCoro::Task<QString> updateDoctor(BillingRepository &r)
 {
-    co_return (co_await r.updateDoctor(12, doctorMap())).label;
+    co_return (co_await r.updateDoctor(12, QJsonDocument(doctorMap()).toJson(QJsonDocument::Compact))).label;
 }
 
 QCoro::Task<QString> deleteDoctor(BillingRepository &r)
@@ -258,7 +261,7 @@ void TestBillingReads::doctorsAndBranches()
     const QList<DoctorModel> doctors = await(repository().fetchDoctors());
     QCOMPARE(doctors.size(), 2);
     QCOMPARE(doctors.first().label, "Dr. Mehta");
-    QCOMPARE(doctors.first().commissionRate, 10.0);
+    QCOMPARE(doctors.first().commissionRate, ExactAmount(10));
     QCOMPARE(doctors.last().id, 0);
     const QList<LookupItem> branches = await(repository().fetchBranches());
     QCOMPARE(branches, (QList<LookupItem>{{1, "Main", std::nullopt}}));
@@ -283,21 +286,21 @@ void TestBillingReads::savesADoctor()
                              {"hospitalName", "Fortis"},
                              {"licenseId", "KMC-1"},
                              {"commissionRate", 7.5}};
-    const DoctorModel saved = await(repository().saveDoctor(doctor));
+    const DoctorModel saved = await(repository().saveDoctor(QJsonDocument(doctor).toJson(QJsonDocument::Compact)));
     QCOMPARE(saved.id, 12);
     QCOMPARE(saved.label, "Dr. Iyer (Fortis)");
     QCOMPARE(saved.hospitalName, std::optional<QString>("Fortis"));
-    QCOMPARE(saved.commissionRate, 7.5);
+    QCOMPARE(saved.commissionRate, exact("7.5"));
     QCOMPARE(server().requests().first().json(), QJsonValue(doctor));
 }
 
 void TestBillingReads::savedDoctorReplyMustHoldAnObject()
 {
     server().setReply("POST", "/api/v1/doctors", FakeReply::json(201, parseJson(R"({"data":[]})")));
-    QVERIFY(awaitFailure<TypeError>(repository().saveDoctor({{"name", "Dr. X"}})));
+    QVERIFY(awaitFailure<TypeError>(repository().saveDoctor(R"({"name":"Dr. X"})")));
     server().setReply("POST", "/api/v1/doctors",
                       FakeReply::json(409, parseJson(R"({"message":"Duplicate"})")));
-    const auto failure = awaitFailure<ApiException>(repository().saveDoctor({{"name", "Dr. X"}}));
+    const auto failure = awaitFailure<ApiException>(repository().saveDoctor(R"({"name":"Dr. X"})"));
     QVERIFY(failure);
     QCOMPARE(failure->serverMessage(), std::optional<QString>("Duplicate"));
 }

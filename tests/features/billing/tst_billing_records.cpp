@@ -7,6 +7,7 @@
 #include "features/billing/medicine_search_item.h"
 #include "features/billing/pos_payment_mode.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -54,7 +55,7 @@ void TestBillingRecords::invoiceRecordReadsEveryField()
         "payments": [{"paymentMode": "online"}, {"paymentMode": "cash"}]})"));
     QCOMPARE(record.id, 91);
     QCOMPARE(record.invoiceNumber, "INV-0091");
-    QCOMPARE(record.totalAmount, 1250.5);
+    QCOMPARE(record.totalAmount, test::exact("1250.5"));
     QCOMPARE(record.amountLabel(), "₹1250.50");
     QCOMPARE(record.paymentStatus, "paid");
     QCOMPARE(record.status, std::optional<QString>("active"));
@@ -238,7 +239,7 @@ void TestBillingRecords::invoiceSummary()
 {
     QCOMPARE(InvoiceSummary::fromJson(
                  parse(R"({"totalSales":"15230.5","invoiceCount":12,"nextInvoiceNumber":"INV-13"})")),
-             (InvoiceSummary{15230.5, 12, "INV-13"}));
+             (InvoiceSummary{test::exact("15230.5"), 12, "INV-13"}));
     QCOMPARE(InvoiceSummary::fromJson({}), InvoiceSummary());
     QVERIFY_THROWS_EXCEPTION(TypeError, InvoiceSummary::fromJson(parse(R"({"invoiceCount":"12"})")));
 }

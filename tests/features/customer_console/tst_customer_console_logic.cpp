@@ -16,19 +16,19 @@ using namespace tessaro;
 
 namespace {
 
-LedgerTimelineItem entry(qint64 id, const QString &type, double amount,
+LedgerTimelineItem entry(qint64 id, const QString &type, qint64 amount,
                          std::optional<QString> status = std::nullopt)
 {
     LedgerTimelineItem item;
     item.id = id;
     item.type = type;
-    item.amount = amount;
+    item.amount = ExactAmount(amount);
     item.status = status;
     item.date = QDateTime(QDate(2025, 3, 4), QTime(20, 7), Qt::UTC);
     return item;
 }
 
-LedgerSummary summary(double outstanding, double limit)
+LedgerSummary summary(const ExactAmount &outstanding, const ExactAmount &limit)
 {
     LedgerSummary s;
     s.outstandingBalance = outstanding;
@@ -99,27 +99,34 @@ void TestCustomerConsoleLogic::cleanupTestCase()
 void TestCustomerConsoleLogic::usage_data()
 {
     QTest::addColumn<bool>("hasLedger");
-    QTest::addColumn<double>("outstanding");
-    QTest::addColumn<double>("limit");
+    QTest::addColumn<ExactAmount>("outstanding");
+    QTest::addColumn<ExactAmount>("limit");
     QTest::addColumn<bool>("over");
     QTest::addColumn<QString>("percent");
     QTest::addColumn<int>("tone");
     const int red = int(UsageTone::red), orange = int(UsageTone::orange), teal = int(UsageTone::teal);
-    QTest::newRow("1000 of 1000: full, not over") << true << 1000.0 << 1000.0 << false << "100%" << red;
-    QTest::newRow("850 of 1000") << true << 850.0 << 1000.0 << false << "85%" << orange;
-    QTest::newRow("790 of 1000") << true << 790.0 << 1000.0 << false << "79%" << teal;
-    QTest::newRow("over the limit") << true << 1500.0 << 1000.0 << true << "100%" << red;
-    QTest::newRow("limit 0, owes 1") << true << 1.0 << 0.0 << true << "100%" << red;
-    QTest::newRow("limit 0, owes 0") << true << 0.0 << 0.0 << false << "0%" << teal;
-    QTest::newRow("negative outstanding") << true << -50.0 << 1000.0 << false << "0%" << teal;
-    QTest::newRow("no ledger") << false << 0.0 << 0.0 << false << "0%" << teal;
+    using test::exact;
+    QTest::newRow("1000 of 1000: full, not over") << true << exact("1000") << exact("1000") << false << "100%"
+                                                  << red;
+    QTest::newRow("850 of 1000") << true << exact("850") << exact("1000") << false << "85%" << orange;
+    QTest::newRow("790 of 1000") << true << exact("790") << exact("1000") << false << "79%" << teal;
+    // 57.5 %, which in binary is 57.49999999999999 and would show as 57 %.
+    QTest::newRow("28750 of 50000: the half rounds up")
+        << true << exact("28750") << exact("50000") << false << "58%" << teal;
+    QTest::newRow("a paisa over the limit")
+        << true << exact("100000.01") << exact("100000.00") << true << "100%" << red;
+    QTest::newRow("over the limit") << true << exact("1500") << exact("1000") << true << "100%" << red;
+    QTest::newRow("limit 0, owes 1") << true << exact("1") << exact("0") << true << "100%" << red;
+    QTest::newRow("limit 0, owes 0") << true << exact("0") << exact("0") << false << "0%" << teal;
+    QTest::newRow("negative outstanding") << true << exact("-50") << exact("1000") << false << "0%" << teal;
+    QTest::newRow("no ledger") << false << exact("0") << exact("0") << false << "0%" << teal;
 }
 
 void TestCustomerConsoleLogic::usage()
 {
     QFETCH(bool, hasLedger);
-    QFETCH(double, outstanding);
-    QFETCH(double, limit);
+    QFETCH(ExactAmount, outstanding);
+    QFETCH(ExactAmount, limit);
     QFETCH(bool, over);
     QFETCH(QString, percent);
     QFETCH(int, tone);
@@ -372,7 +379,7 @@ void TestCustomerConsoleLogic::receiptValues()
     customer.name = "Kiran";
     const PaymentReceipt receipt = paymentReceiptFor(item, customer);
     QCOMPARE(receipt.paymentId, 57);
-    QCOMPARE(receipt.amount, 1500.0);
+    QCOMPARE(receipt.amount, ExactAmount(1500));
     QCOMPARE(receipt.dateText, "05-03-2025 01:37");
     QCOMPARE(receipt.mode, "cash");
     QCOMPARE(receipt.referenceNo, "");

@@ -20,12 +20,12 @@ Q_DECLARE_METATYPE(std::optional<ExactAmount>)
 
 namespace {
 
-LedgerTimelineItem invoice(qint64 id, double amount, std::optional<QString> number = std::nullopt)
+LedgerTimelineItem invoice(qint64 id, qint64 amount, std::optional<QString> number = std::nullopt)
 {
     LedgerTimelineItem item;
     item.id = id;
     item.type = "invoice";
-    item.amount = amount;
+    item.amount = ExactAmount(amount);
     item.number = number;
     item.date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC);
     return item;

@@ -2,6 +2,7 @@
 
 #include "features/parties/parties_fixture.h"
 #include "support/async.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -10,10 +11,11 @@ using namespace tessaro::test::parties;
 
 namespace {
 
-double ledgerSales(const CustomerConsoleFields &console)
+// The selected ledger's total sales, told apart from no ledger at all by -1.
+ExactAmount ledgerSales(const CustomerConsoleFields &console)
 {
     const std::optional<LedgerData> ledger = console.selectedLedger();
-    return ledger ? ledger->summary.totalSales : -1;
+    return ledger ? ledger->summary.totalSales : ExactAmount(-1);
 }
 
 QList<qint64> customerIds(const CustomerListFields &list)
@@ -48,7 +50,7 @@ void TestCustomerListState::createPublishesInOrder()
     f.customers = {customer(9, "Asha Traders"), customer(3, "Ravi")};
     StateLog list(f.listState());
     StateLog console(f.consoleState());
-    await(f.listState().createCustomer(QJsonObject{{"name", "Asha Traders"}}));
+    await(f.listState().createCustomer(R"({"name":"Asha Traders"})"));
 
     QCOMPARE(list.states.size(), 4);
     QVERIFY(list.states[0].isSubmitting);
@@ -63,7 +65,7 @@ void TestCustomerListState::createPublishesInOrder()
     QCOMPARE(console.states.size(), 3);
     QCOMPARE(console.states[0].customerId, 9);
     QCOMPARE(console.states[1].customer->name, "Asha Traders");
-    QCOMPARE(ledgerSales(console.states[2]), 900.0);
+    QCOMPARE(ledgerSales(console.states[2]), ExactAmount(900));
 }
 
 void TestCustomerListState::deleteAndTheSelection_data()
@@ -71,13 +73,13 @@ void TestCustomerListState::deleteAndTheSelection_data()
     QTest::addColumn<QList<qint64>>("before");
     QTest::addColumn<qint64>("deleted");
     QTest::addColumn<std::optional<qint64>>("selectedAfter");
-    QTest::addColumn<double>("ledgerAfter");
+    QTest::addColumn<ExactAmount>("ledgerAfter");
     QTest::newRow("the selected, others left: the first remaining")
-        << QList<qint64>{1, 2, 3} << qint64(1) << std::optional<qint64>(2) << 200.0;
+        << QList<qint64>{1, 2, 3} << qint64(1) << std::optional<qint64>(2) << ExactAmount(200);
     QTest::newRow("the last one: nothing")
-        << QList<qint64>{1} << qint64(1) << std::optional<qint64>() << -1.0;
+        << QList<qint64>{1} << qint64(1) << std::optional<qint64>() << ExactAmount(-1);
     QTest::newRow("another: selection kept")
-        << QList<qint64>{1, 2, 3} << qint64(2) << std::optional<qint64>(1) << 100.0;
+        << QList<qint64>{1, 2, 3} << qint64(2) << std::optional<qint64>(1) << ExactAmount(100);
 }
 
 void TestCustomerListState::deleteAndTheSelection()
@@ -85,7 +87,7 @@ void TestCustomerListState::deleteAndTheSelection()
     QFETCH(QList<qint64>, before);
     QFETCH(qint64, deleted);
     QFETCH(std::optional<qint64>, selectedAfter);
-    QFETCH(double, ledgerAfter);
+    QFETCH(ExactAmount, ledgerAfter);
     PartiesFixture f;
     for (qint64 id : before)
         f.customers.append(customer(id, QStringLiteral("C%1").arg(id)));
@@ -126,7 +128,7 @@ void TestCustomerListState::leavingACustomerDropsItsLedger()
     await(std::move(first));
     QCOMPARE(f.listState().fields().selectedCustomerId, 2);
     QCOMPARE(*f.consoleState().fields().ledgerCustomerId, 2);
-    QCOMPARE(ledgerSales(f.consoleState().fields()), 200.0);
+    QCOMPARE(ledgerSales(f.consoleState().fields()), ExactAmount(200));
 }
 
 void TestCustomerListState::vanishedCustomerIsDeselected()
@@ -136,14 +138,14 @@ void TestCustomerListState::vanishedCustomerIsDeselected()
     f.serveLedgers({1, 2});
     await(f.listState().loadCustomers());
     await(f.listState().selectCustomer(2));
-    QCOMPARE(ledgerSales(f.consoleState().fields()), 200.0);
+    QCOMPARE(ledgerSales(f.consoleState().fields()), ExactAmount(200));
 
     // B went away on another terminal: the first customer takes over, with its ledger.
     f.customers = {customer(1, "A"), customer(3, "C")};
     await(f.listState().loadCustomers());
     QCOMPARE(f.listState().fields().selectedCustomerId, 1);
     QCOMPARE(f.consoleState().fields().customer->name, "A");
-    QCOMPARE(ledgerSales(f.consoleState().fields()), 100.0);
+    QCOMPARE(ledgerSales(f.consoleState().fields()), ExactAmount(100));
     // B's ledger is not asked for again.
     QCOMPARE(f.server.requestsTo("GET", ledgerPath(2)).size(), 1);
 }
@@ -155,7 +157,7 @@ void TestCustomerListState::ledgerOfAnotherCustomerIsNeverShown()
     f.serveLedgers({1});
     f.server.setReply("GET", ledgerPath(2), refusal(500, "Ledger down"));
     await(f.listState().loadCustomers());
-    QCOMPARE(ledgerSales(f.consoleState().fields()), 100.0);
+    QCOMPARE(ledgerSales(f.consoleState().fields()), ExactAmount(100));
 
     StateLog log(f.consoleState());
     await(f.listState().selectCustomer(2));
@@ -163,7 +165,7 @@ void TestCustomerListState::ledgerOfAnotherCustomerIsNeverShown()
     QVERIFY(!log.states.isEmpty());
     for (const CustomerConsoleFields &state : log.states)
         QVERIFY(!state.selectedLedger());
-    QCOMPARE(f.consoleState().fields().ledger->summary.totalSales, 100.0);
+    QCOMPARE(f.consoleState().fields().ledger->summary.totalSales, ExactAmount(100));
     QVERIFY(f.consoleState().fields().error->startsWith("Failed to load customer ledger: Ledger down"));
 }
 
@@ -181,7 +183,7 @@ void TestCustomerListState::newCreditLimitReloadsTheCustomer()
     f.customers = {limited};
     await(f.consoleState().updateCreditLimit(1, 7000));
     QVERIFY(waitUntil([&] { return f.consoleState().fields().customer->creditLimit == 7000; }));
-    QCOMPARE(f.listState().fields().customers.first().creditLimit, 7000.0);
+    QCOMPARE(f.listState().fields().customers.first().creditLimit, ExactAmount(7000));
 }
 
 TESSARO_TEST(TestCustomerListState)

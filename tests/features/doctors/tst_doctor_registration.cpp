@@ -1,12 +1,18 @@
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "features/billing/billing_repository.h"
 #include "features/doctors/doctor_registration.h"
 #include "features/doctors/register_doctor_dialog.h"
+#include "support/async.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
+
+using namespace tessaro::test;
 
 using namespace tessaro;
 
@@ -18,6 +24,8 @@ private slots:
     void checks_data();
     void checks();
     void bodyHasTrimmedTextsAndANumber();
+    void rateIsSentAsTyped_data();
+    void rateIsSentAsTyped();
     void dialogAsksForTheSaveOnceAndShowsMessages();
 };
 
@@ -59,6 +67,19 @@ void TestDoctorRegistration::checks_data()
                               << "inf"
                               << ""
                               << "Enter a valid number";
+    // A clerk who types these meant no number: none is guessed.
+    QTest::newRow("an exponent") << "Dr. Rao"
+                                 << "1E1"
+                                 << ""
+                                 << "Enter a valid number";
+    QTest::newRow("hexadecimal") << "Dr. Rao"
+                                 << "0x10"
+                                 << ""
+                                 << "Enter a valid number";
+    QTest::newRow("a decimal comma") << "Dr. Rao"
+                                     << "12,5"
+                                     << ""
+                                     << "Enter a valid number";
 }
 
 void TestDoctorRegistration::checks()
@@ -87,11 +108,43 @@ void TestDoctorRegistration::bodyHasTrimmedTextsAndANumber()
         {QStringLiteral("licenseId"), QStringLiteral("KA-123")},
         {QStringLiteral("commissionRate"), 7.5},
     };
-    QCOMPARE(doctorRegistrationBody(form), expected);
+    QCOMPARE(QJsonDocument::fromJson(doctorRegistrationBody(form)).object(), expected);
     DoctorRegistrationForm emptyCommission = form;
     emptyCommission.commissionRate.clear();
-    QCOMPARE(doctorRegistrationBody(emptyCommission).value(QStringLiteral("commissionRate")),
+    QCOMPARE(QJsonDocument::fromJson(doctorRegistrationBody(emptyCommission)).object().value("commissionRate"),
              QJsonValue(0.0));
+}
+
+void TestDoctorRegistration::rateIsSentAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("a half") << " 7.5 " << QByteArray("7.5");
+    QTest::newRow("trailing zero") << "0.30" << QByteArray("0.3");
+    QTest::newRow("three decimals") << "12.125" << QByteArray("12.125");
+    QTest::newRow("a tenth") << "0.1" << QByteArray("0.1");
+    QTest::newRow("the whole sale") << "100" << QByteArray("100");
+    // The nearest double would go as 33.333333333333336.
+    QTest::newRow("seventeen digits") << "33.333333333333333" << QByteArray("33.333333333333333");
+}
+
+void TestDoctorRegistration::rateIsSentAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    Served<ServedFixture> fixture;
+    fixture.env.signIn(TestEnvironment::sampleSession());
+    fixture.server.setReply("POST", "/api/v1/doctors",
+                            FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"id", 4}}}}));
+    fixture.server.clearRequests();
+    DoctorRegistrationForm form;
+    form.name = QStringLiteral("Dr. Rao");
+    form.commissionRate = typed;
+    QVERIFY(checkDoctorRegistration(form).isEmpty());
+    await(fixture.env.container().read(billingRepositoryProvider).saveDoctor(doctorRegistrationBody(form)));
+    QCOMPARE(fixture.server.requests().size(), 1);
+    QCOMPARE(fixture.server.requests().first().body,
+             R"({"commissionRate":)" + sent + R"(,"hospitalName":null,"licenseId":null,"name":"Dr. Rao","phone":null})");
 }
 
 void TestDoctorRegistration::dialogAsksForTheSaveOnceAndShowsMessages()
@@ -117,7 +170,8 @@ void TestDoctorRegistration::dialogAsksForTheSaveOnceAndShowsMessages()
     // A second press while saving is ignored.
     dialog.save();
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked.first().first().toJsonObject().value(QStringLiteral("name")), QJsonValue("Dr. Mehta"));
+    QCOMPARE(QJsonDocument::fromJson(asked.first().first().toByteArray()).object().value(QStringLiteral("name")),
+             QJsonValue("Dr. Mehta"));
     // A failed save leaves the typed text for another try.
     dialog.setSaving(false);
     QCOMPARE(name->text(), QStringLiteral("Dr. Mehta"));

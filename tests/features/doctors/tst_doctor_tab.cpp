@@ -1,3 +1,4 @@
+#include <QJsonDocument>
 #include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "support/fake_date_range_picker.h"
 #include "support/replies_settled.h"
 #include "support/scoped_time_zone.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 #include "features/parties/parties_fixture.h"
 
@@ -146,18 +148,18 @@ void TestDoctorTab::periodTexts()
 
 void TestDoctorTab::rateTexts_data()
 {
-    QTest::addColumn<double>("rate");
+    QTest::addColumn<ExactAmount>("rate");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("doctor");
-    QTest::newRow("whole") << 5.0 << "5.0% COMM"
+    QTest::newRow("whole") << exact("5") << "5.0% COMM"
                            << "5.0% Comm";
-    QTest::newRow("half") << 2.5 << "2.5% COMM"
+    QTest::newRow("half") << exact("2.5") << "2.5% COMM"
                           << "2.5% Comm";
 }
 
 void TestDoctorTab::rateTexts()
 {
-    QFETCH(double, rate);
+    QFETCH(ExactAmount, rate);
     QFETCH(QString, record);
     QFETCH(QString, doctor);
     QCOMPARE(recordRateText(rate), record);
@@ -401,7 +403,7 @@ void TestDoctorTab::doctorFormChecks()
     QCOMPARE(errors.name.value_or(QString()), nameError);
     QCOMPARE(errors.commissionRate.value_or(QString()), rateError);
     if (errors.isEmpty()) {
-        const QJsonObject body = doctorRegistrationBody(form);
+        const QJsonObject body = QJsonDocument::fromJson(doctorRegistrationBody(form)).object();
         QCOMPARE(body.value("commissionRate").toDouble(), sentRate);
         QVERIFY(body.value("hospitalName").isNull());
         QVERIFY(body.value("phone").isNull());
@@ -413,7 +415,7 @@ void TestDoctorTab::doctorFormOpensWithTheRate()
 {
     DoctorModel doctor;
     doctor.name = "Dr A";
-    doctor.commissionRate = 12.5;
+    doctor.commissionRate = exact("12.5");
     QCOMPARE(doctorFormOf(doctor).commissionRate, "12.5");
     doctor.commissionRate = 10;
     QCOMPARE(doctorFormOf(doctor).commissionRate, "10.0");

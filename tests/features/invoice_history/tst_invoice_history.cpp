@@ -24,6 +24,7 @@
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/replies_settled.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -213,7 +214,7 @@ void TestInvoiceHistory::openingAsksPageOneThenTheSummaryOnce()
     QCOMPARE(requests.at(0).path, listPath);
     QCOMPARE(requests.at(0).query, (QList<QPair<QString, QString>>{{"page", "1"}, {"limit", "20"}}));
     QCOMPARE(requests.at(1).path, summaryPath);
-    QCOMPARE(history->state().todaySales, 1234.5);
+    QCOMPARE(history->state().todaySales, test::exact("1234.5"));
     QCOMPARE(history->state().todayCount, 7);
 }
 

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 #include "features/customers/add_customer_dialog.h"
 #include "features/parties/customer_form.h"
 #include "features/parties/party_form_field.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -26,8 +29,15 @@ CustomerModel wholesaleRecord()
     record.fssaiNumber = "100200";
     record.customerType = "wholesale";
     record.creditLimit = 2000;
-    record.openingBalance = 150.5;
+    record.openingBalance = test::exact("150.5");
     return record;
+}
+
+// The form's body as the server reads it.
+QJsonObject customerFormMap(const CustomerFormInput &input, const QString &customerType,
+                            const std::optional<CustomerModel> &editing)
+{
+    return QJsonDocument::fromJson(customerFormBody(input, customerType, editing)).object();
 }
 
 } // namespace
@@ -140,39 +150,44 @@ void TestCustomerForm::phoneMustHaveTenDigits()
 void TestCustomerForm::amounts_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<double>("sent");
-    QTest::newRow("thousands separator") << "1,000"
-                                         << "Invalid number" << 0.0;
-    QTest::newRow("blanks around") << " 250 " << QString() << 250.0;
-    QTest::newRow("negative passes") << "-75.5" << QString() << -75.5;
-    QTest::newRow("exponent refused") << "1e3"
-                                       << "Invalid number" << 0.0;
-    QTest::newRow("inf is no number") << "inf"
-                                      << "Invalid number" << 0.0;
-    QTest::newRow("nan is no number") << "nan"
-                                      << "Invalid number" << 0.0;
+    QTest::addColumn<QString>("limitError");
+    QTest::addColumn<QString>("openingError");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("thousands separator")
+        << "1,000" << R"(Credit limit must be a number: "1,000" is not one.)"
+        << R"(Opening balance must be a number: "1,000" is not one.)" << QByteArray();
+    QTest::newRow("blanks around") << " 250 " << QString() << QString() << QByteArray("250");
+    // An opening balance below 0 is an advance the buyer paid; a limit below 0 is none.
+    QTest::newRow("negative: an advance, no limit")
+        << "-75.5" << R"(Credit limit cannot be negative: "-75.5" is below 0.)" << QString() << QByteArray("-75.5");
+    QTest::newRow("exponent refused") << "1e3" << R"(Credit limit must be a number: "1e3" is not one.)"
+                                      << R"(Opening balance must be a number: "1e3" is not one.)" << QByteArray();
+    QTest::newRow("inf is no number") << "inf" << R"(Credit limit must be a number: "inf" is not one.)"
+                                      << R"(Opening balance must be a number: "inf" is not one.)" << QByteArray();
+    QTest::newRow("nan is no number") << "nan" << R"(Credit limit must be a number: "nan" is not one.)"
+                                      << R"(Opening balance must be a number: "nan" is not one.)" << QByteArray();
     QTest::newRow("blanks only") << "  "
-                                 << "Required" << 0.0;
+                                 << "Required"
+                                 << "Required" << QByteArray();
 }
 
 void TestCustomerForm::amounts()
 {
     QFETCH(QString, text);
-    QFETCH(QString, error);
-    QFETCH(double, sent);
+    QFETCH(QString, limitError);
+    QFETCH(QString, openingError);
+    QFETCH(QByteArray, sent);
     CustomerFormInput input;
     input.name = "Asha";
     input.creditLimit = text;
     input.openingBalance = text;
     const CustomerFormErrors errors = checkCustomerForm(input, "wholesale");
-    QCOMPARE(errors.creditLimit.value_or(QString()), error);
-    QCOMPARE(errors.openingBalance.value_or(QString()), error);
-    if (error.isEmpty()) {
-        const QJsonObject map = customerFormMap(input, "wholesale", std::nullopt);
-        QCOMPARE(map.value("creditLimit"), QJsonValue(sent));
-        QCOMPARE(map.value("openingBalance"), QJsonValue(sent));
-    }
+    QCOMPARE(errors.creditLimit.value_or(QString()), limitError);
+    QCOMPARE(errors.openingBalance.value_or(QString()), openingError);
+    if (openingError.isEmpty())
+        QVERIFY(customerFormBody(input, "wholesale", std::nullopt).contains("\"openingBalance\":" + sent + ","));
+    if (limitError.isEmpty())
+        QVERIFY(customerFormBody(input, "wholesale", std::nullopt).contains("\"creditLimit\":" + sent + ","));
     // The retail form has no amounts to check.
     QVERIFY(!checkCustomerForm(input, "retail").creditLimit);
 }
@@ -183,7 +198,8 @@ void TestCustomerForm::idOnlyWhenEditing()
     const CustomerFormInput input = CustomerFormInput::from(record);
     QCOMPARE(input.creditLimit, "2000.00");
     QCOMPARE(input.openingBalance, "150.50");
-    QCOMPARE(customerFormMap(input, "wholesale", record).value("__id"), QJsonValue(41));
+    // The id travels in the path alone, never in the body.
+    QVERIFY(!customerFormMap(input, "wholesale", record).contains("__id"));
     QVERIFY(!customerFormMap(input, "wholesale", std::nullopt).contains("__id"));
 }
 
@@ -243,10 +259,10 @@ void TestCustomerForm::dialogReturnsItsMap()
     dialog.findChild<QLineEdit *>("customerEmailInput")->setText("a@b.co");
     dialog.submit();
     QVERIFY(dialog.result());
-    QCOMPARE(dialog.result()->value("__id"), QJsonValue(41));
-    QCOMPARE(dialog.result()->value("shopName"), "Asha Medicals");
-    QCOMPARE(dialog.result()->value("email"), "a@b.co");
-    QCOMPARE(dialog.result(), customerFormMap(dialog.input(), "wholesale", wholesaleRecord()));
+    const QJsonObject sent = QJsonDocument::fromJson(*dialog.result()).object();
+    QCOMPARE(sent.value("shopName"), "Asha Medicals");
+    QCOMPARE(sent.value("email"), "a@b.co");
+    QCOMPARE(*dialog.result(), customerFormBody(dialog.input(), "wholesale", wholesaleRecord()));
 }
 
 void TestCustomerForm::dialogRefusesAMalformedGstin()
@@ -290,8 +306,8 @@ void TestCustomerForm::dialogOpensOnTheNameAndTakesEnter()
     QVERIFY(dialog.isVisible());
     QTest::keyClick(address, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(dialog.result()->value("name"), "Asha Traders");
-    QCOMPARE(dialog.result()->value("address"), "12 MG Road\nPune");
+    QCOMPARE(QJsonDocument::fromJson(*dialog.result()).object().value("name"), "Asha Traders");
+    QCOMPARE(QJsonDocument::fromJson(*dialog.result()).object().value("address"), "12 MG Road\nPune");
 }
 
 void TestCustomerForm::enterOnAFocusedButtonPressesIt()
@@ -304,7 +320,7 @@ void TestCustomerForm::enterOnAFocusedButtonPressesIt()
     save->setFocus();
     QTest::keyClick(save, Qt::Key_Return);
     QVERIFY(dialog.result());
-    QCOMPARE(dialog.result()->value("name"), "Ravi");
+    QCOMPARE(QJsonDocument::fromJson(*dialog.result()).object().value("name"), "Ravi");
 
     AddCustomerDialog other("retail", std::nullopt);
     other.show();

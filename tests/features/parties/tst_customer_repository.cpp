@@ -12,6 +12,7 @@
 #include "support/async.h"
 #include "support/repository_call_check.h"
 #include "support/served_fixture.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -46,7 +47,7 @@ QString reportText(const SupplierItemsReport &report)
     return QStringLiteral("%1 %2").arg(report.summary.supplierName).arg(report.transactions.size());
 }
 
-// The customer form's map as the form writes it: an optional text left empty is null.
+// The customer form's body as the form writes it: an optional text left empty is null.
 QJsonObject customerMap()
 {
     return QJsonObject{{"name", "Asha Traders"},
@@ -102,12 +103,12 @@ QCoro::Task<QString> fetchCustomers(CustomerRepository &r)
 
 QCoro::Task<QString> createCustomer(CustomerRepository &r)
 {
-    co_return (co_await r.createCustomer(customerMap())).name;
+    co_return (co_await r.createCustomer(QJsonDocument(customerMap()).toJson(QJsonDocument::Compact))).name;
 }
 
 QCoro::Task<QString> updateCustomer(CustomerRepository &r)
 {
-    co_return (co_await r.updateCustomer(31, customerMap())).name;
+    co_return (co_await r.updateCustomer(31, QJsonDocument(customerMap()).toJson(QJsonDocument::Compact))).name;
 }
 
 QCoro::Task<QString> deleteCustomer(CustomerRepository &r)
@@ -130,12 +131,12 @@ QCoro::Task<QString> recordPayment(CustomerRepository &r)
 
 QCoro::Task<QString> createSupplier(CustomerRepository &r)
 {
-    co_return (co_await r.createSupplier(supplierMap())).name;
+    co_return (co_await r.createSupplier(QJsonDocument(supplierMap()).toJson(QJsonDocument::Compact))).name;
 }
 
 QCoro::Task<QString> updateSupplier(CustomerRepository &r)
 {
-    co_return (co_await r.updateSupplier(3, supplierMap())).name;
+    co_return (co_await r.updateSupplier(3, QJsonDocument(supplierMap()).toJson(QJsonDocument::Compact))).name;
 }
 
 QCoro::Task<QString> deleteSupplier(CustomerRepository &r)
@@ -148,7 +149,7 @@ QCoro::Task<QString> fetchSupplierPayments(CustomerRepository &r)
 {
     QStringList found;
     for (const SupplierPaymentModel &payment : co_await r.fetchSupplierPayments(3))
-        found << QStringLiteral("%1 %2 %3").arg(payment.id).arg(payment.amount).arg(payment.paymentMode);
+        found << QStringLiteral("%1 %2 %3").arg(payment.id).arg(payment.amount.decimalText()).arg(payment.paymentMode);
     co_return found.join(QLatin1Char(','));
 }
 
@@ -236,7 +237,7 @@ void TestCustomerRepository::fetchesSuppliersInTheServersOrderWithoutPaging()
     const QList<SupplierModel> suppliers = await(repository().fetchSuppliers());
     QCOMPARE(suppliers.size(), 2);
     QCOMPARE(suppliers.at(0).name, "Zydus Distributors");
-    QCOMPARE(suppliers.at(0).outstandingBalance, 1200.5);
+    QCOMPARE(suppliers.at(0).outstandingBalance, test::exact("1200.5"));
     QCOMPARE(suppliers.at(1).gstNumber, std::optional<QString>("29X"));
 
     QCOMPARE(_fixture->server.requests().size(), 1);
@@ -279,7 +280,7 @@ void TestCustomerRepository::fetchesOneCustomerWithItsSessionHeaders()
     QCOMPARE(customer.id, 42);
     QCOMPARE(customer.shopName, std::optional<QString>("Sharma"));
     QCOMPARE(customer.customerType, "wholesale");
-    QCOMPARE(customer.creditLimit, 25000.0);
+    QCOMPARE(customer.creditLimit, ExactAmount(25000));
     QCOMPARE(customer.panNumber, std::optional<QString>("ABCDE1234F"));
     QCOMPARE(_fixture->server.requests().first().header("x-tenant-id"), "7");
 }
@@ -290,10 +291,10 @@ void TestCustomerRepository::fetchesACustomersLedger()
         "summary": {"outstandingBalance": "4500", "creditLimit": 25000, "availableCredit": 20500},
         "timeline": [{"id": 1, "type": "invoice", "amount": 4500, "number": "INV-1"}]}})")));
     const LedgerData ledger = await(repository().fetchCustomerLedger(42));
-    QCOMPARE(ledger.summary.outstandingBalance, 4500.0);
-    QCOMPARE(ledger.summary.creditLimit, 25000.0);
-    QCOMPARE(ledger.summary.availableCredit, 20500.0);
-    QCOMPARE(ledger.summary.totalSales, 0.0);
+    QCOMPARE(ledger.summary.outstandingBalance, ExactAmount(4500));
+    QCOMPARE(ledger.summary.creditLimit, ExactAmount(25000));
+    QCOMPARE(ledger.summary.availableCredit, ExactAmount(20500));
+    QCOMPARE(ledger.summary.totalSales, ExactAmount());
     QCOMPARE(ledger.timeline.size(), 1);
     QCOMPARE(ledger.timeline.first().number, std::optional<QString>("INV-1"));
 }

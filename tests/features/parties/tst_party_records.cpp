@@ -99,27 +99,29 @@ void TestPartyRecords::customerReadsEveryField()
     QCOMPARE(customer.fssaiNumber, std::optional<QString>("112233"));
     QCOMPARE(customer.address, std::optional<QString>("MG Road"));
     QCOMPARE(customer.customerType, "wholesale");
-    QCOMPARE(customer.creditLimit, 50000.0);
-    QCOMPARE(customer.openingBalance, 1250.75);
+    QCOMPARE(customer.creditLimit, exact("50000"));
+    QCOMPARE(customer.openingBalance, exact("1250.75"));
 }
 
 void TestPartyRecords::amountsReadNumbersAndNumericText_data()
 {
     QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("number") << QByteArray("2500.5") << 2500.5;
-    QTest::newRow("numeric text") << QByteArray(R"("2500.50")") << 2500.5;
-    QTest::newRow("text with blanks") << QByteArray(R"(" 12.5 ")") << 12.5;
-    QTest::newRow("text that is no number") << QByteArray(R"("abc")") << 0.0;
-    QTest::newRow("boolean") << QByteArray("true") << 0.0;
-    QTest::newRow("object") << QByteArray("{}") << 0.0;
-    QTest::newRow("null") << QByteArray("null") << 0.0;
+    QTest::addColumn<ExactAmount>("expected");
+    QTest::newRow("number") << QByteArray("2500.5") << exact("2500.5");
+    QTest::newRow("numeric text") << QByteArray(R"("2500.50")") << exact("2500.5");
+    QTest::newRow("text with blanks") << QByteArray(R"(" 12.5 ")") << exact("12.5");
+    // A double would hold it as 0.1000000000000000055511151231257827.
+    QTest::newRow("a tenth") << QByteArray("0.1") << exact("0.1");
+    QTest::newRow("text that is no number") << QByteArray(R"("abc")") << ExactAmount();
+    QTest::newRow("boolean") << QByteArray("true") << ExactAmount();
+    QTest::newRow("object") << QByteArray("{}") << ExactAmount();
+    QTest::newRow("null") << QByteArray("null") << ExactAmount();
 }
 
 void TestPartyRecords::amountsReadNumbersAndNumericText()
 {
     QFETCH(QByteArray, value);
-    QFETCH(double, expected);
+    QFETCH(ExactAmount, expected);
     const QJsonObject json = parse(R"({"creditLimit":)" + value + "}");
     QCOMPARE(CustomerModel::fromJson(json).creditLimit, expected);
     QCOMPARE(SupplierModel::fromJson(parse(R"({"outstandingBalance":)" + value + "}")).outstandingBalance,
@@ -206,12 +208,13 @@ void TestPartyRecords::supplierReadsEveryFieldAndHasAPlainConstructor()
         "id": 3, "name": "Medline", "phone": "080-1", "gstNumber": "G", "email": "m@x.in", "panNumber": "P",
         "drugLicenseNumber": "D", "fssaiNumber": "F", "address": "A", "contact_person": "Ravi",
         "outstandingBalance": "1500.25", "isActive": "yes"})"));
-    const SupplierModel expected{3, "Medline", "080-1", "G", "m@x.in", "P", "D", "F", "A", "Ravi", 1500.25};
+    const SupplierModel expected{3,   "Medline", "080-1", "G",    "m@x.in",
+                                 "P", "D",       "F",     "A",    "Ravi", exact("1500.25")};
     QCOMPARE(supplier, expected);
 
     const SupplierModel typed{.id = -1, .name = "Typed by hand"};
     QCOMPARE(typed.id, -1);
-    QCOMPARE(typed.outstandingBalance, 0.0);
+    QCOMPARE(typed.outstandingBalance, exact("0"));
     QVERIFY(!typed.phone && !typed.contactPerson);
 }
 
@@ -243,12 +246,13 @@ void TestPartyRecords::ledgerReadsSummaryAndTimeline()
              "status": "paid"},
             {"id": 9, "type": "payment", "amount": 500, "date": "2024-03-02T09:30:00+05:30", "mode": "cash",
              "referenceNo": "R-9", "notes": "counter"}]})"));
-    QCOMPARE(ledger.summary, (LedgerSummary{100, 2500.5, 1000, 1600.5, 5000, 3399.5}));
+    QCOMPARE(ledger.summary,
+             (LedgerSummary{100, exact("2500.5"), 1000, exact("1600.5"), 5000, exact("3399.5")}));
     QCOMPARE(ledger.timeline.size(), 2);
     const LedgerTimelineItem &invoice = ledger.timeline.at(0);
     QCOMPARE(invoice.id, 41);
     QVERIFY(invoice.isInvoice());
-    QCOMPARE(invoice.amount, 1250.5);
+    QCOMPARE(invoice.amount, exact("1250.5"));
     QCOMPARE(invoice.date, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
     QCOMPARE(invoice.number, std::optional<QString>("INV-41"));
     QCOMPARE(invoice.status, std::optional<QString>("paid"));
@@ -314,7 +318,7 @@ void TestPartyRecords::supplierPaymentReadsEveryField()
     const SupplierPaymentModel payment = SupplierPaymentModel::fromJson(parse(R"({
         "id": 9, "amount": "1500.50", "paymentMode": "upi", "notes": "March dues",
         "createdAt": "2026-03-05T10:30:00Z", "referenceNo": 42})"));
-    const SupplierPaymentModel expected{9, 1500.5, "upi", "March dues",
+    const SupplierPaymentModel expected{9, exact("1500.5"), "upi", "March dues",
                                         QDateTime(QDate(2026, 3, 5), QTime(10, 30), Qt::UTC)};
     QCOMPARE(payment, expected);
 }
@@ -324,7 +328,7 @@ void TestPartyRecords::supplierPaymentDefaults()
     const QDateTime before = QDateTime::currentDateTime();
     const SupplierPaymentModel payment = SupplierPaymentModel::fromJson({});
     QCOMPARE(payment.id, 0);
-    QCOMPARE(payment.amount, 0.0);
+    QCOMPARE(payment.amount, exact("0"));
     QCOMPARE(payment.paymentMode, "cash");
     QVERIFY(!payment.notes);
     QVERIFY(readsNow(payment.createdAt, before));
@@ -342,14 +346,14 @@ void TestPartyRecords::commissionsReadEveryField()
              "invoiceId": 7},
             {"invoiceNumber": "INV-8", "date": "2026-04-03", "totalAmount": 10000.5, "doctorName": "Dr. Rao",
              "commissionRate": "5", "commissionAmount": 500.03}]})"));
-    QCOMPARE(result.summary, (DoctorCommissionSummary{12500.5, 625, 100.25, 2}));
+    QCOMPARE(result.summary, (DoctorCommissionSummary{exact("12500.5"), 625, exact("100.25"), 2}));
     QCOMPARE(result.records.size(), 2);
     const DoctorCommissionRecord expected{
         "INV-7", QDateTime(QDate(2026, 4, 2), QTime(9, 0), Qt::UTC), 2500, "Dr. Rao", "Apollo", 5, 125, true};
     QCOMPARE(result.records.at(0), expected);
     const DoctorCommissionRecord &second = result.records.at(1);
     QCOMPARE(second.date, QDateTime(QDate(2026, 4, 3), QTime(0, 0), Qt::LocalTime));
-    QCOMPARE(second.totalAmount, 10000.5);
+    QCOMPARE(second.totalAmount, exact("10000.5"));
     QVERIFY(!second.hospitalName);
     QCOMPARE(second.commissionSettled, false);
 }
@@ -362,9 +366,9 @@ void TestPartyRecords::commissionRecordDefaults()
     QVERIFY(readsNow(record.date, before));
     QCOMPARE(record.doctorName, "Unknown Doctor");
     QVERIFY(!record.hospitalName);
-    QCOMPARE(record.totalAmount, 0.0);
-    QCOMPARE(record.commissionRate, 0.0);
-    QCOMPARE(record.commissionAmount, 0.0);
+    QCOMPARE(record.totalAmount, exact("0"));
+    QCOMPARE(record.commissionRate, exact("0"));
+    QCOMPARE(record.commissionAmount, exact("0"));
     QCOMPARE(record.commissionSettled, false);
     QCOMPARE(DoctorCommissionRecord::fromJson(parse(R"({"doctorName":null})")).doctorName, "Unknown Doctor");
     QCOMPARE(DoctorCommissionsResult::fromJson({}), DoctorCommissionsResult());

@@ -76,11 +76,12 @@ void TestPartyStore::failureTextAndRethrow_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<bool>("rethrows");
     const QJsonObject map{{"name", "X"}};
+    const QByteArray body = R"({"name":"X"})";
     QTest::newRow("create customer") << QByteArray("POST") << customersPath
-                                     << onList([map](auto &n) { return n.createCustomer(map); })
+                                     << onList([body](auto &n) { return n.createCustomer(body); })
                                      << "Failed to create customer" << false;
     QTest::newRow("update customer") << QByteArray("PUT") << customerPath(1)
-                                     << onList([map](auto &n) { return n.updateCustomer(1, map); })
+                                     << onList([body](auto &n) { return n.updateCustomer(1, body); })
                                      << "Failed to update customer" << true;
     QTest::newRow("delete customer") << QByteArray("DELETE") << customerPath(1)
                                      << onList([](auto &n) { return n.deleteCustomer(1); })
@@ -100,19 +101,19 @@ void TestPartyStore::failureTextAndRethrow_data()
     }) << "Failed to settle commissions"
                             << false;
     QTest::newRow("register doctor") << QByteArray("POST") << doctorsPath
-                                     << onDoctors([map](auto &n) { return n.createDoctor(map); })
+                                     << onDoctors([body](auto &n) { return n.createDoctor(body); })
                                      << "Failed to register doctor" << true;
     QTest::newRow("update doctor") << QByteArray("PUT") << doctorPath(4)
-                                   << onDoctors([map](auto &n) { return n.updateDoctor(4, map); })
+                                   << onDoctors([body](auto &n) { return n.updateDoctor(4, body); })
                                    << "Failed to update doctor" << true;
     QTest::newRow("delete doctor") << QByteArray("DELETE") << doctorPath(4)
                                    << onDoctors([](auto &n) { return n.deleteDoctor(4); })
                                    << "Failed to delete doctor" << true;
     QTest::newRow("register supplier") << QByteArray("POST") << suppliersPath
-                                       << onSuppliers([map](auto &n) { return n.createSupplier(map); })
+                                       << onSuppliers([body](auto &n) { return n.createSupplier(body); })
                                        << "Failed to register supplier" << true;
     QTest::newRow("update supplier") << QByteArray("PUT") << supplierPath(6)
-                                     << onSuppliers([map](auto &n) { return n.updateSupplier(6, map); })
+                                     << onSuppliers([body](auto &n) { return n.updateSupplier(6, body); })
                                      << "Failed to update supplier" << true;
     QTest::newRow("delete supplier") << QByteArray("DELETE") << supplierPath(6)
                                      << onSuppliers([](auto &n) { return n.deleteSupplier(6); })

@@ -560,7 +560,7 @@ QDialog *paymentReceipt(CounterWindow &w)
         return nullptr;
     showPaymentReceiptDialog(
         page, PaymentReceipt{.paymentId = 9,
-                             .amount = 98765432.75,
+                             .amount = *ExactAmount::fromDecimalText("98765432.75"),
                              .dateText = QStringLiteral("28 Nov 2026, 08:07 pm"),
                              .mode = QStringLiteral("bank_transfer"),
                              .referenceNo = QStringLiteral("NEFT/HDFC/2026/000987654321"),

@@ -19,7 +19,9 @@
 #include "features/suppliers/supplier_view.h"
 #include "support/async.h"
 #include "support/scoped_time_zone.h"
+#include "support/sent_money_rows.h"
 #include "support/pending_booking_answer.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 #include "features/parties/parties_fixture.h"
 
@@ -85,6 +87,8 @@ private slots:
     void supplierForm_data();
     void supplierForm();
     void editSendsTheBalanceOnlyWhenChanged();
+    void theBalanceIsSentAsTyped_data();
+    void theBalanceIsSentAsTyped();
     void settlementAmount_data();
     void settlementAmount();
     void settlementOpensWithTheDues();
@@ -242,7 +246,24 @@ void TestSupplierTab::supplierForm_data()
                                        << "" << QString() << "outstandingBalance" << QJsonValue(0.0);
     QTest::newRow("12abc") << "balance"
                            << "12abc"
-                           << "Enter a valid amount" << QString() << QJsonValue();
+                           << R"(Outstanding balance must be a number: "12abc" is not one.)" << QString()
+                           << QJsonValue();
+    QTest::newRow("an exponent") << "balance"
+                                 << "1E2"
+                                 << R"(Outstanding balance must be a number: "1E2" is not one.)" << QString()
+                                 << QJsonValue();
+    QTest::newRow("hexadecimal") << "balance"
+                                 << "0x10"
+                                 << R"(Outstanding balance must be a number: "0x10" is not one.)" << QString()
+                                 << QJsonValue();
+    QTest::newRow("a decimal comma") << "balance"
+                                     << "12,5"
+                                     << R"(Outstanding balance must be a number: "12,5" is not one.)" << QString()
+                                     << QJsonValue();
+    QTest::newRow("below the paisa")
+        << "balance"
+        << "0.005" << R"(Outstanding balance must be in rupees and paise: "0.005" has more than two decimals.)"
+        << QString() << QJsonValue();
 }
 
 void TestSupplierTab::supplierForm()
@@ -270,21 +291,31 @@ void TestSupplierTab::supplierForm()
                                                               : std::nullopt;
     QCOMPARE(shown.value_or(QString()), error);
     if (error.isEmpty()) {
-        const QJsonObject map = supplierFormMap(input);
+        const QJsonObject map = QJsonDocument::fromJson(supplierFormBody(input)).object();
         QVERIFY(map.contains(key));
         QCOMPARE(map.value(key), sent);
     }
 }
 
-void TestSupplierTab::editSendsTheBalanceOnlyWhenChanged()
+namespace {
+
+// Medline, owed 1234.50, listed and ready to be saved.
+SupplierModel editedMedline(SupplierFixture &f)
 {
-    SupplierFixture f;
     SupplierModel medline = model(6, "Medline", QStringLiteral("9845012345"));
-    medline.outstandingBalance = 1234.5;
+    medline.outstandingBalance = exact("1234.5");
     f.suppliers = {supplier(6, "Medline", 1234.5)};
     f.servePayments({6});
     f.server.setReply("PUT", supplierPath(6), data(supplier(6, "Medline", 1234.5)));
-    SupplierFormDialog dialog(f.container().readShared(suppliersStateProvider), medline);
+    return medline;
+}
+
+} // namespace
+
+void TestSupplierTab::editSendsTheBalanceOnlyWhenChanged()
+{
+    SupplierFixture f;
+    SupplierFormDialog dialog(f.container().readShared(suppliersStateProvider), editedMedline(f));
     dialog.findChild<QLineEdit *>("supplierPhoneInput")->setText("9845099999");
     QVERIFY(!dialog.payload().contains("outstandingBalance"));
     await(dialog.submit());
@@ -294,7 +325,25 @@ void TestSupplierTab::editSendsTheBalanceOnlyWhenChanged()
              "9845099999");
 
     dialog.findChild<QLineEdit *>("supplierBalanceInput")->setText("1000");
-    QCOMPARE(dialog.payload().value("outstandingBalance"), QJsonValue(1000.0));
+    QCOMPARE(QJsonDocument::fromJson(dialog.payload()).object().value("outstandingBalance"), QJsonValue(1000.0));
+}
+
+void TestSupplierTab::theBalanceIsSentAsTyped_data()
+{
+    addSentMoneyRows();
+    QTest::newRow("an advance paid") << "-5" << QByteArray("-5");
+}
+
+void TestSupplierTab::theBalanceIsSentAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    SupplierFixture f;
+    SupplierFormDialog dialog(f.container().readShared(suppliersStateProvider), editedMedline(f));
+    dialog.findChild<QLineEdit *>("supplierBalanceInput")->setText(typed);
+    await(dialog.submit());
+    const QByteArray body = f.server.requestsTo("PUT", supplierPath(6)).last().body;
+    QVERIFY2(body.contains("\"outstandingBalance\":" + sent + ","), body.constData());
 }
 
 void TestSupplierTab::settlementAmount_data()
@@ -331,7 +380,7 @@ void TestSupplierTab::settlementOpensWithTheDues()
 {
     SupplierFixture f;
     SupplierModel medline = model(6, "Medline");
-    medline.outstandingBalance = 1234.5;
+    medline.outstandingBalance = exact("1234.5");
     SupplierSettlementDialog dialog(f.container().readShared(suppliersStateProvider), medline);
     QCOMPARE(dialog.findChild<QLineEdit *>("settlementAmountInput")->text(), "1234.50");
     QCOMPARE(dialog.findChild<QLabel *>("settlementExplanation")->text(),

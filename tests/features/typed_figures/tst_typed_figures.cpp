@@ -200,7 +200,7 @@ Outcome customerFormField(const QString &text, QString CustomerFormInput::*field
     const CustomerFormErrors errors = checkCustomerForm(input, type);
     return checkedBody(
         field == &CustomerFormInput::creditLimit ? errors.creditLimit : errors.openingBalance,
-        [&] { return customerFormMap(input, type, std::nullopt).value(QLatin1String(key)).toDouble(); });
+        [&] { return QJsonDocument::fromJson(customerFormBody(input, type, std::nullopt)).object().value(QLatin1String(key)).toDouble(); });
 }
 
 Outcome requestedQuantity(const QString &text)
@@ -346,7 +346,7 @@ QList<Field> allFields(PurchaseFixture &purchase)
              input.name = QStringLiteral("Apex");
              input.outstandingBalance = t;
              return checkedBody(checkSupplierForm(input).outstandingBalance, [&] {
-                 return supplierFormMap(input).value("outstandingBalance").toDouble();
+                 return QJsonDocument::fromJson(supplierFormBody(input)).object().value("outstandingBalance").toDouble();
              });
          }},
         {"supplier settlement amount",
@@ -360,7 +360,7 @@ QList<Field> allFields(PurchaseFixture &purchase)
              form.name = QStringLiteral("Dr. Rao");
              form.commissionRate = t;
              return checkedBody(checkDoctorRegistration(form, DoctorFormMode::Register).commissionRate, [&] {
-                 return doctorRegistrationBody(form).value("commissionRate").toDouble();
+                 return QJsonDocument::fromJson(doctorRegistrationBody(form)).object().value("commissionRate").toDouble();
              });
          }},
         {"stock reorder level",

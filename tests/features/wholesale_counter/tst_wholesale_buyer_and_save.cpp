@@ -7,6 +7,7 @@
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/queued_sale.h"
 #include "features/refused_bills/refused_bills_model.h"
+#include "support/exact_figures.h"
 #include "support/async.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
@@ -140,8 +141,8 @@ void TestWholesaleBuyerAndSave::anotherBuyerDropsTheFiguresAtOnce()
     QVERIFY(waitUntil([&] { return fixture.server().requestsTo("GET", api("/customers/13")).size() == 1; }));
     QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(fixture.fields().b2bCustomer->id, 14);
-    QCOMPARE(fixture.fields().b2bOutstanding, 100.0);
-    QCOMPARE(fixture.fields().b2bCreditLimit, 90000.0);
+    QCOMPARE(fixture.fields().b2bOutstanding, ExactAmount(100));
+    QCOMPARE(fixture.fields().b2bCreditLimit, ExactAmount(90000));
     QCOMPARE(fixture.text("b2bOutstanding"), "Outstanding: ₹100.00");
 }
 
@@ -226,9 +227,9 @@ void TestWholesaleBuyerAndSave::unknownOrClearedBuyerLeavesNone()
     QCOMPARE(buyer->text(), shown);
     QCOMPARE(fixture.fields().b2bCustomerId, std::nullopt);
     QCOMPARE(fixture.fields().b2bCustomer, std::nullopt);
-    QCOMPARE(fixture.fields().b2bOutstanding, 0.0);
-    QCOMPARE(fixture.fields().b2bCreditLimit, 0.0);
-    QCOMPARE(fixture.fields().b2bAvailableCredit, 0.0);
+    QCOMPARE(fixture.fields().b2bOutstanding, ExactAmount());
+    QCOMPARE(fixture.fields().b2bCreditLimit, ExactAmount());
+    QCOMPARE(fixture.fields().b2bAvailableCredit, ExactAmount());
     QCOMPARE(fixture.fields().b2bLastInvoiceNumber, std::nullopt);
     QCOMPARE(fixture.fields().b2bPaymentMode, "cash");
     QVERIFY(!fixture.counter->findChild<QWidget *>("b2bCreditLine")->isVisible());

@@ -7,6 +7,7 @@
 #include "features/wholesale_counter/expiry_mark.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_totals.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -105,6 +106,8 @@ private slots:
     void paymentModes();
     void printedInvoice();
     void creditQuestion();
+    void creditCheckIsExactAtTheLimit_data();
+    void creditCheckIsExactAtTheLimit();
     void billDiscountAboveTheBill_data();
     void billDiscountAboveTheBill();
 };
@@ -645,6 +648,37 @@ void TestWholesaleRules::creditQuestion()
     QCOMPARE(creditLimitExceededMessage(45000, 6000, 50000),
              "This sale will put the customer outstanding at ₹51000.00, exceeding their credit limit of "
              "₹50000.00 by ₹1000.00.\n\nDo you want to request an Admin Override and approve this invoice?");
+}
+
+void TestWholesaleRules::creditCheckIsExactAtTheLimit_data()
+{
+    using test::exact;
+    QTest::addColumn<ExactAmount>("outstanding");
+    QTest::addColumn<ExactAmount>("totalPayable");
+    QTest::addColumn<ExactAmount>("limit");
+    QTest::addColumn<QString>("exceededBy"); // empty: within the limit
+    // Each sum below lands on the limit exactly; in binary the last two land above it.
+    QTest::newRow("a paisa to the limit") << exact("99999.99") << exact("0.01") << exact("100000.00") << "";
+    QTest::newRow("0.1 + 0.2 against 0.3") << exact("0.1") << exact("0.2") << exact("0.3") << "";
+    QTest::newRow("38732.98 + 887.16 against 39620.14")
+        << exact("38732.98") << exact("887.16") << exact("39620.14") << "";
+    QTest::newRow("a paisa over") << exact("99999.99") << exact("0.02") << exact("100000.00") << "0.01";
+    // The bill counts as the footer shows it: 41.305 is 41.31.
+    QTest::newRow("a half paisa rounds the bill up")
+        << exact("99958.69") << exact("41.305") << exact("99999.99") << "0.01";
+}
+
+void TestWholesaleRules::creditCheckIsExactAtTheLimit()
+{
+    QFETCH(ExactAmount, outstanding);
+    QFETCH(ExactAmount, totalPayable);
+    QFETCH(ExactAmount, limit);
+    QFETCH(QString, exceededBy);
+    QCOMPARE(exceedsCreditLimit(outstanding, totalPayable, limit), !exceededBy.isEmpty());
+    if (!exceededBy.isEmpty())
+        QVERIFY2(creditLimitExceededMessage(outstanding, totalPayable, limit)
+                     .contains(QStringLiteral(" by ₹") + exceededBy + QLatin1Char('.')),
+                 qPrintable(creditLimitExceededMessage(outstanding, totalPayable, limit)));
 }
 
 void TestWholesaleRules::billDiscountAboveTheBill_data()

@@ -160,7 +160,7 @@ private slots:
         const SupplierModel typed = supplierFor(suppliers, "New Agency");
         QCOMPARE(typed.id, -1);
         QCOMPARE(typed.name, QStringLiteral("New Agency"));
-        QCOMPARE(typed.outstandingBalance, 0.0);
+        QCOMPARE(typed.outstandingBalance, ExactAmount());
         QVERIFY(!typed.phone);
         QCOMPARE(supplierFor(suppliers, "Rao Pharma").id, 1);
     }

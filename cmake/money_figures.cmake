@@ -20,6 +20,10 @@ set(money_folders
 set(money_files
     base/json_exact.h
     base/json_exact.cpp
+    base/money_rounding.h
+    base/money_rounding.cpp
+    base/gst_halves.h
+    base/gst_halves.cpp
     core/sync/bill_outcome.h
     features/billing/queued_sale.h
     features/billing/queued_sale.cpp

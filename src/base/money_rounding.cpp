@@ -14,6 +14,17 @@ qint64 paiseOf(const ExactAmount &amount)
     return (amount * 100).roundedWhole();
 }
 
+ExactAmount roundOffOf(const ExactAmount &total, const QList<ExactAmount> &lines)
+{
+    ExactAmount printed;
+    for (const ExactAmount &line : lines)
+        printed += roundToPaisa(line);
+    const ExactAmount roundOff = roundToPaisa(total) - printed;
+    // Each rounding moves its figure by at most half a paisa.
+    const ExactAmount most = ExactAmount::fraction(qint64(lines.size()) + 1, 200);
+    return roundOff.abs() > most ? ExactAmount() : roundOff;
+}
+
 QList<ExactAmount> roundedParts(const QList<ExactAmount> &parts)
 {
     QList<ExactAmount> rounded;

@@ -22,4 +22,11 @@ qint64 paiseOf(const ExactAmount &amount);
 // The parts are judged on their exact values and their exact sum.
 QList<ExactAmount> roundedParts(const QList<ExactAmount> &parts);
 
+// What a page's printed lines, each rounded once to the paisa, miss the server's total
+// (rounded once) by: the Round Off a page prints under its lines so that they add up to
+// the total printed beside them. Zero when they add up, and also when they miss it by
+// more than rounding each line and the total can (half a paisa each): such a total is
+// not the sum of these lines, and no round-off explains the difference.
+ExactAmount roundOffOf(const ExactAmount &total, const QList<ExactAmount> &lines);
+
 } // namespace tessaro

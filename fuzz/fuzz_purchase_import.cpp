@@ -33,7 +33,8 @@ void requireWrittenBack(const QList<B2BInvoiceItem> &items)
         // A figure is sent as imported, unless its cell shows why it cannot be (one
         // beyond plain digits, such as 1e+21, is no figure a clerk could type either):
         // then the purchase is not sent until the clerk corrects it.
-        const auto sentAsImported = [&](PurchaseLineField field, const char *key, const ExactAmount &imported) {
+        const auto sentAsImported = [&](PurchaseLineField field, const char *key,
+                                        const ExactAmount &imported) {
             return purchaseCellProblem(field, lines.at(i).text(field)).has_value()
                    || sent.value(QLatin1String(key)).toDouble() == imported.toDouble();
         };
@@ -58,9 +59,10 @@ void requireWrittenBack(const QList<B2BInvoiceItem> &items)
         fuzz::require(sent.value(QStringLiteral("unitsPerPack")).toDouble() == pack,
                       "the pack sent is the pack imported");
         if (std::abs(item.quantity->toDouble()) < plausibleQuantity)
-            fuzz::require(std::abs(sent.value(QStringLiteral("quantity")).toDouble() - item.quantity->toDouble())
-                              <= 1e-6,
-                          "the tablets sent are the tablets imported");
+            fuzz::require(
+                std::abs(sent.value(QStringLiteral("quantity")).toDouble() - item.quantity->toDouble())
+                    <= 1e-6,
+                "the tablets sent are the tablets imported");
     }
 }
 

@@ -106,7 +106,8 @@ void TestMoneyRounding::partsAddUpToTheRoundedSum_data()
     using Parts = QList<ExactAmount>;
     QTest::addColumn<Parts>("parts");
     QTest::addColumn<Parts>("rounded");
-    QTest::newRow("already whole paise") << Parts{exact("10.5"), exact("2.25")} << Parts{exact("10.5"), exact("2.25")};
+    QTest::newRow("already whole paise")
+        << Parts{exact("10.5"), exact("2.25")} << Parts{exact("10.5"), exact("2.25")};
     QTest::newRow("three parts rounded down lose a paisa")
         << Parts{exact("0.004"), exact("0.004"), exact("0.004")} << Parts{exact("0.01"), 0, 0};
     QTest::newRow("two halves rounded up gain a paisa")

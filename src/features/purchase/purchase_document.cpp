@@ -331,7 +331,9 @@ Table linesTable(const PurchaseDocumentInputs &inputs, double width)
     if (!roundOff.isZero()) {
         QList<Cell> cells;
         for (int c = 0; c < headers.size(); ++c) {
-            const QString value = c == 1 ? QStringLiteral("ROUND OFF") : c == 12 ? amountText(roundOff) : QString();
+            const QString value = c == 1    ? QStringLiteral("ROUND OFF")
+                                  : c == 12 ? amountText(roundOff)
+                                            : QString();
             cells.append(lineCell(value, sizedText(7.5 * fit).aligned(alignOf(c)), ruleGrey, 0.5, padding));
         }
         table.rows.append(cells);

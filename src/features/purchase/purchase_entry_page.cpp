@@ -481,7 +481,8 @@ void PurchaseEntryPage::render()
         _validCount->setStyleSheet(validStyle);
     // The submit's own checks: a total built on a figure it would refuse (counted as 0
     // here) is not shown; the footer says why instead.
-    std::optional<QString> refusal = _model->hasRefusedLine() ? refusedLineProblem(entry.lines) : std::nullopt;
+    std::optional<QString> refusal =
+        _model->hasRefusedLine() ? refusedLineProblem(entry.lines) : std::nullopt;
     if (!refusal)
         refusal = purchaseDiscountProblem(entry.discountText);
     const QString refused = QStringLiteral("₹ —");

@@ -70,7 +70,8 @@ qsizetype PurchaseLinesModel::validLines() const
 
 bool PurchaseLinesModel::hasRefusedLine() const
 {
-    return std::any_of(_figures.cbegin(), _figures.cend(), [](const LineFigures &figures) { return figures.refused; });
+    return std::any_of(_figures.cbegin(), _figures.cend(),
+                       [](const LineFigures &figures) { return figures.refused; });
 }
 
 const QList<PurchaseLine> &PurchaseLinesModel::lines() const

@@ -73,7 +73,7 @@ QVariant PurchasePreviewLinesModel::data(const QModelIndex &index, int role) con
         return {};
     const bool roundOffRow = index.row() == _lines.size();
     if ((role == Qt::DisplayRole || role == Qt::AccessibleTextRole) && roundOffRow)
-        return index.column() == 1 ? QStringLiteral("ROUND OFF")
+        return index.column() == 1    ? QStringLiteral("ROUND OFF")
                : index.column() == 12 ? amountText(_roundOff)
                                       : QString();
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)

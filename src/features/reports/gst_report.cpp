@@ -26,7 +26,8 @@ ExactAmount GstSummary::roundOff() const
 
 ExactAmount GstSummary::gstRoundOff() const
 {
-    return roundToPaisa(totalGst) - (roundToPaisa(cgstTotal) + roundToPaisa(sgstTotal) + roundToPaisa(igstTotal));
+    return roundToPaisa(totalGst)
+           - (roundToPaisa(cgstTotal) + roundToPaisa(sgstTotal) + roundToPaisa(igstTotal));
 }
 
 GstReport GstReport::fromJson(const QJsonObject &data)

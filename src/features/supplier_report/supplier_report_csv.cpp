@@ -45,8 +45,8 @@ QString roundOffLine(const QList<SupplierTransactionItem> &items, const ExactAmo
         roundOff -= supplierReportSignedAmount(item);
     if (roundOff.isZero() || roundOff.abs() > ExactAmount::fraction(qint64(items.size()) + 1, 200))
         return {};
-    return line({QString(), QString(), QStringLiteral("Round Off"), QString(), QString(), QString(), QString(),
-                 figureText(roundOff)});
+    return line({QString(), QString(), QStringLiteral("Round Off"), QString(), QString(), QString(),
+                 QString(), figureText(roundOff)});
 }
 
 } // namespace

@@ -40,7 +40,8 @@ QVariant SupplierReportTableModel::data(const QModelIndex &index, int role) cons
         if (index.column() == MedicineColumn)
             return QStringLiteral("Round Off");
         if (index.column() == AmountColumn)
-            return (_roundOff.sign() < 0 ? QStringLiteral("-") : QString()) + supplierReportMoney(_roundOff.abs());
+            return (_roundOff.sign() < 0 ? QStringLiteral("-") : QString())
+                   + supplierReportMoney(_roundOff.abs());
         return QString();
     }
     const SupplierTransactionItem &item = _lines.at(index.row());

@@ -183,8 +183,8 @@ private slots:
             << QList<ExactAmount>{exact("1.005"), exact("1.005"), exact("1.005")} << qint64(-1);
         QTest::newRow("large") << QList<ExactAmount>{exact("99999.99"), exact("0.005"), exact("12.345")}
                                << qint64(-1);
-        QTest::newRow("below the half") << QList<ExactAmount>{exact("0.004"), exact("0.004"), exact("0.004")}
-                                        << qint64(1);
+        QTest::newRow("below the half")
+            << QList<ExactAmount>{exact("0.004"), exact("0.004"), exact("0.004")} << qint64(1);
         QTest::newRow("whole paise") << QList<ExactAmount>{exact("10.50"), exact("2.25")} << qint64(0);
     }
     void linesAddUpToTheSubTotal()

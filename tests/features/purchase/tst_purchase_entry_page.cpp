@@ -466,11 +466,15 @@ private slots:
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("reason");
         QTest::newRow("a discount below the paisa")
-            << "2" << "0.005" << R"(Discount must be in rupees and paise: "0.005" has more than two decimals.)";
-        QTest::newRow("a discount with an exponent")
-            << "2" << "1e1" << R"(Discount must be a number: "1e1" is not one.)";
-        QTest::newRow("a refused strips cell")
-            << "1E2" << "" << R"(Line 1: Strips must be a number: "1E2" is not one.)";
+            << "2"
+            << "0.005"
+            << R"(Discount must be in rupees and paise: "0.005" has more than two decimals.)";
+        QTest::newRow("a discount with an exponent") << "2"
+                                                     << "1e1"
+                                                     << R"(Discount must be a number: "1e1" is not one.)";
+        QTest::newRow("a refused strips cell") << "1E2"
+                                               << ""
+                                               << R"(Line 1: Strips must be a number: "1E2" is not one.)";
     }
 
     void footerSaysWhyItShowsNoTotal()

@@ -340,7 +340,8 @@ void TestReportPdf::gstPrintsTheServersFigures()
     QCOMPARE(tileFigures[0] + tileFigures[4] + paise(roundOffTile.captured(1)), tileFigures[5]);
 
     // The page's register, as the screen shows it, adds up alike.
-    const reporttables::Table screen = reporttables::gstRegisterTable(*input.gst, reporttables::Medium::Screen);
+    const reporttables::Table screen =
+        reporttables::gstRegisterTable(*input.gst, reporttables::Medium::Screen);
     QCOMPARE(screen.rows.size(), lines.size() + (missed ? 1 : 0));
     for (int c = 0; c < tiles.size(); ++c) {
         qint64 shown = 0;

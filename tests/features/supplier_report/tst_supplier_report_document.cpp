@@ -188,14 +188,16 @@ void TestSupplierReportDocument::csvAndScreenAddUp()
 
     // The CSV: each group's Amount column, as the server wrote it, and its Round Off add
     // up to the Summary Metrics' figure exactly.
-    const QStringList csv = supplierReportCsv(held, QStringLiteral("City Pharma Ltd")).split(QLatin1Char('\n'));
+    const QStringList csv =
+        supplierReportCsv(held, QStringLiteral("City Pharma Ltd")).split(QLatin1Char('\n'));
     QList<ExactAmount> sums{ExactAmount(), ExactAmount()};
     int group = -1;
     for (const QString &row : csv) {
         if (row.startsWith(QStringLiteral("Date,")))
             ++group;
         else if (group >= 0 && row.count(QLatin1Char(',')) >= 7)
-            sums[group] += ExactAmount::fromDecimalText(row.section(QLatin1Char(','), -1).toStdString()).value();
+            sums[group] +=
+                ExactAmount::fromDecimalText(row.section(QLatin1Char(','), -1).toStdString()).value();
     }
     QCOMPARE(group, 1);
     QCOMPARE(sums.at(0), figures.total);

@@ -24,6 +24,10 @@ set(money_folders
 set(money_files
     base/json_exact.h
     base/json_exact.cpp
+    base/money_rounding.h
+    base/money_rounding.cpp
+    base/gst_halves.h
+    base/gst_halves.cpp
     core/sync/bill_outcome.h
     features/billing/queued_sale.h
     features/billing/queued_sale.cpp
@@ -147,19 +151,6 @@ set(not_money
     # How sure an import was of a value it read, in percent: a reading's certainty.
     "features/purchase/purchase_confidences.h|using Confidence = double"
     "features/purchase/purchase_line_delegate.cpp|confidenceLook(index.data(PurchaseLinesModel::ConfidenceRole).toDouble())"
-    # The figures of an imported bill as the server's JSON numbers: each goes into its
-    # cell as the decimal text the server wrote (numberText), and the line reads the
-    # cell exactly from there. A figure that is no plain decimal (1e+21) keeps its form,
-    # so its cell says it is not a number.
-    "features/purchase/purchase_import_results.h|std::optional<double> quantity"
-    "features/purchase/purchase_import_results.h|double purchasePrice = 0"
-    "features/purchase/purchase_import_results.h|double mrp = 0"
-    "features/purchase/purchase_import_results.h|double gstPercent = 0"
-    "features/purchase/purchase_import_results.cpp|const auto number = [&json](const QString &key, double &field)"
-    # Imported tablets over the pack, to the shortest text that reads back as the quotient
-    # (61 at 7 is "8.714285714285714"): the tablets booked are that text times the pack
-    # to six decimals, exactly, which is the tablets imported.
-    "features/purchase/purchase_import_fill.cpp|numberText(*item.quantity / double(pack))"
     # The shares of width the supplier report's columns take on screen.
     "features/supplier_report/supplier_report_lines_pane.cpp|const QList<double> &weights = "
     "features/supplier_report/supplier_report_lines_pane.cpp|double total = 0"

@@ -33,9 +33,10 @@ void requireWrittenBack(const QList<B2BInvoiceItem> &items)
         // A figure is sent as imported, unless its cell shows why it cannot be (one
         // beyond plain digits, such as 1e+21, is no figure a clerk could type either):
         // then the purchase is not sent until the clerk corrects it.
-        const auto sentAsImported = [&](PurchaseLineField field, const char *key, double imported) {
+        const auto sentAsImported = [&](PurchaseLineField field, const char *key,
+                                        const ExactAmount &imported) {
             return purchaseCellProblem(field, lines.at(i).text(field)).has_value()
-                   || sent.value(QLatin1String(key)).toDouble() == imported;
+                   || sent.value(QLatin1String(key)).toDouble() == imported.toDouble();
         };
         fuzz::require(sentAsImported(PurchaseLineField::purchasePrice, "purchasePrice", item.purchasePrice),
                       "the rate sent is the rate imported");
@@ -57,10 +58,11 @@ void requireWrittenBack(const QList<B2BInvoiceItem> &items)
             continue;
         fuzz::require(sent.value(QStringLiteral("unitsPerPack")).toDouble() == pack,
                       "the pack sent is the pack imported");
-        if (std::abs(*item.quantity) < plausibleQuantity)
-            fuzz::require(std::abs(sent.value(QStringLiteral("quantity")).toDouble() - *item.quantity)
-                              <= 1e-6,
-                          "the tablets sent are the tablets imported");
+        if (std::abs(item.quantity->toDouble()) < plausibleQuantity)
+            fuzz::require(
+                std::abs(sent.value(QStringLiteral("quantity")).toDouble() - item.quantity->toDouble())
+                    <= 1e-6,
+                "the tablets sent are the tablets imported");
     }
 }
 

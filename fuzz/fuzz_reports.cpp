@@ -59,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         requireShapes(report.slabs, reporttables::gstSlabs);
         requireShapes(report.invoices, reporttables::gstRegister);
         requireShape(reporttables::gstMonthly(report.monthly));
+        for (const Medium medium : {Medium::Screen, Medium::Document}) {
+            requireShape(reporttables::gstSlabTable(report, medium));
+            requireShape(reporttables::gstRegisterTable(report, medium));
+        }
+        requireShape(reporttables::gstMonthlyTable(report));
     });
     fuzz::read([&] {
         const StockReport report = StockReport::fromJson(envelope::requiredData(body));

@@ -1,7 +1,5 @@
 #include "base/gst_halves.h"
 
-#include <cmath>
-
 #include "base/money_rounding.h"
 
 namespace tessaro {
@@ -13,15 +11,6 @@ ExactGstHalves splitGstHalves(const ExactAmount &gst)
     // on the CGST half.
     const qint64 sgst = paise / 2;
     return {ExactAmount::fraction(sgst, 100), ExactAmount::fraction(paise - sgst, 100)};
-}
-
-GstHalves splitGstHalves(double gst)
-{
-    const double rounded = roundToPaisa(gst);
-    if (!std::isfinite(rounded))
-        return {rounded / 2, rounded / 2};
-    const ExactGstHalves halves = splitGstHalves(ExactAmount::fromNumber(rounded));
-    return {halves.sgst.toDouble() + 0.0, halves.cgst.toDouble() + 0.0};
 }
 
 } // namespace tessaro

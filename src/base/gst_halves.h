@@ -16,14 +16,4 @@ struct ExactGstHalves
 
 ExactGstHalves splitGstHalves(const ExactAmount &gst);
 
-// The same for the documents that are still handed their GST as a double: the double
-// is rounded by roundToPaisa(double) and its paise split as above.
-struct GstHalves
-{
-    double sgst = 0;
-    double cgst = 0;
-};
-
-GstHalves splitGstHalves(double gst);
-
 } // namespace tessaro

@@ -1,6 +1,9 @@
 #include "base/rupee_format.h"
 
 #include <cmath>
+#include <optional>
+
+#include <QByteArray>
 
 #include "base/money_rounding.h"
 
@@ -9,6 +12,17 @@ namespace tessaro {
 namespace {
 
 const QString rupeeSign = QStringLiteral("\u20B9");
+
+// The decimal a double stands for: its fifteen leading significant digits, which a
+// double holds for certain; what lies past them is the noise of binary fractions. None
+// for infinity and NaN.
+std::optional<ExactAmount> decimalOf(double amount)
+{
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    const auto decimal = ExactAmount::fromDecimalText(QByteArray::number(amount, 'g', 15).toStdString());
+    return decimal ? *decimal : ExactAmount::fromNumber(amount);
+}
 
 } // namespace
 
@@ -33,16 +47,7 @@ QString formatRupee(double amount)
         return rupeeSign + QStringLiteral("NaN");
     if (std::isinf(amount))
         return (amount < 0 ? QStringLiteral("-") : QString()) + rupeeSign + QStringLiteral("\u221E");
-
-    // Qt's own currency format writes negatives in brackets, so the sign is put in
-    // front of the symbol here and only the absolute value is formatted.
-    const double rounded = roundToPaisa(amount);
-    const QString fixed = QString::number(std::abs(rounded), 'f', 2);
-    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
-    const QString whole = fixed.left(point);
-    const QString decimals = fixed.mid(point + 1);
-    const QString sign = rounded < 0 ? QStringLiteral("-") : QString();
-    return sign + rupeeSign + indianGrouping(whole) + QLatin1Char('.') + decimals;
+    return formatRupee(decimalOf(amount).value_or(ExactAmount()));
 }
 
 QString formatRupee(const ExactAmount &amount)
@@ -57,9 +62,9 @@ QString formatRupee(const ExactAmount &amount)
 
 QString formatRupeeUngrouped(double amount)
 {
-    const double rounded = roundToPaisa(amount);
-    const QString fixed = QString::number(std::abs(rounded), 'f', 2);
-    return (rounded < 0 ? QStringLiteral("-") : QString()) + rupeeSign + fixed;
+    const QString fixed = amountText(amount);
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    return (negative ? QStringLiteral("-") : QString()) + rupeeSign + (negative ? fixed.mid(1) : fixed);
 }
 
 QString formatRupeeUngrouped(const ExactAmount &amount)
@@ -71,7 +76,8 @@ QString formatRupeeUngrouped(const ExactAmount &amount)
 
 QString amountText(double amount)
 {
-    return QString::number(roundToPaisa(amount), 'f', 2);
+    const std::optional<ExactAmount> decimal = decimalOf(amount);
+    return decimal ? amountText(*decimal) : QString::number(amount, 'f', 2);
 }
 
 QString amountText(const ExactAmount &amount)

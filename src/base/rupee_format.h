@@ -9,7 +9,10 @@ namespace tessaro {
 // An amount in rupees as every screen shows money: "₹" directly before the number,
 // Indian grouping (the last three digits of the whole part, then groups of two:
 // "₹12,34,567.50"), exactly two decimals, and a minus sign before the symbol
-// ("-₹1,234.00"). An amount that rounds to zero carries no sign.
+// ("-₹1,234.00"). An amount that rounds to zero carries no sign. A double is read as the
+// decimal it stands for to fifteen significant digits, so that 2.675 (held as
+// 2.67499999...) and a sum with binary noise (54.004999999999995 for 54.005) round as the
+// decimals they mean; infinity and NaN are written as such.
 QString formatRupee(double amount);
 // The same of an exact amount, rounded once by roundToPaisa(const ExactAmount &).
 QString formatRupee(const ExactAmount &amount);
@@ -22,7 +25,7 @@ QString formatRupeeUngrouped(double amount);
 QString formatRupeeUngrouped(const ExactAmount &amount);
 
 // An amount as the counters' grids, footers and notices, the documents and every other
-// place that writes a bare amount write it: the number rounded by roundToPaisa() with
+// place that writes a bare amount write it: the number rounded once to the paisa with
 // exactly two decimals, no grouping and no currency ("1250.50", "-75.50"). An amount
 // that rounds to zero carries no sign. Every money text in this header rounds the same.
 QString amountText(double amount);

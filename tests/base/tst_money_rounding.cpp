@@ -4,9 +4,11 @@
 
 #include "base/money_rounding.h"
 #include "base/rupee_format.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 class TestMoneyRounding : public QObject
 {
@@ -17,39 +19,45 @@ private slots:
     void roundsToThePaisa();
     void everyMoneyTextRoundsAlike_data();
     void everyMoneyTextRoundsAlike();
-    void leavesNonFiniteAmounts();
+    void doubleTextsShowNonFiniteAmounts();
     void partsAddUpToTheRoundedSum_data();
     void partsAddUpToTheRoundedSum();
 };
 
 void TestMoneyRounding::roundsToThePaisa_data()
 {
-    QTest::addColumn<double>("amount");
-    QTest::addColumn<double>("rounded");
-    // Each of these is held by a double just below its half, so a rounding of the
-    // binary value takes it down.
-    QTest::newRow("2.675") << 2.675 << 2.68;
-    QTest::newRow("1.005") << 1.005 << 1.01;
-    QTest::newRow("1.115") << 1.115 << 1.12;
-    QTest::newRow("8.345") << 8.345 << 8.35;
-    QTest::newRow("-2.675") << -2.675 << -2.68;
-    QTest::newRow("0.995 to a rupee") << 0.995 << 1.0;
-    QTest::newRow("a sum with binary noise") << 54.004999999999995 << 54.01;
-    QTest::newRow("a product with binary noise") << 0.1 * 3 << 0.3;
-    QTest::newRow("just below a half") << 2.6749 << 2.67;
-    QTest::newRow("half a paisa") << 0.005 << 0.01;
-    QTest::newRow("less than half a paisa") << 0.0049 << 0.0;
-    QTest::newRow("lakhs") << 1234567.895 << 1234567.9;
-    QTest::newRow("crores") << 98765432.105 << 98765432.11;
-    QTest::newRow("a tiny amount") << 1e-9 << 0.0;
-    QTest::newRow("whole") << 936.0 << 936.0;
+    QTest::addColumn<ExactAmount>("amount");
+    QTest::addColumn<ExactAmount>("rounded");
+    // A double holds each of these just below its half, so rounding a binary value takes
+    // it down; the exact decimal is a half and goes up.
+    QTest::newRow("2.675") << exact("2.675") << exact("2.68");
+    QTest::newRow("1.005") << exact("1.005") << exact("1.01");
+    QTest::newRow("1.115") << exact("1.115") << exact("1.12");
+    QTest::newRow("8.345") << exact("8.345") << exact("8.35");
+    QTest::newRow("-2.675") << exact("-2.675") << exact("-2.68");
+    QTest::newRow("0.995 to a rupee") << exact("0.995") << exact("1");
+    // In doubles these came out as 54.004999999999995 and 0.30000000000000004.
+    QTest::newRow("a sum of halves") << exact("27.0025") + exact("27.0025") << exact("54.01");
+    QTest::newRow("a product") << exact("0.1") * 3 << exact("0.3");
+    QTest::newRow("just below a half") << exact("2.6749") << exact("2.67");
+    QTest::newRow("a half left by a large subtraction")
+        << exact("99999999.99") - exact("99999958.685") << exact("41.31");
+    QTest::newRow("half a paisa") << exact("0.005") << exact("0.01");
+    QTest::newRow("minus half a paisa") << exact("-0.005") << exact("-0.01");
+    QTest::newRow("less than half a paisa") << exact("0.0049") << exact("0");
+    QTest::newRow("lakhs") << exact("1234567.895") << exact("1234567.9");
+    QTest::newRow("crores") << exact("98765432.105") << exact("98765432.11");
+    QTest::newRow("a tiny amount") << exact("1e-9") << exact("0");
+    QTest::newRow("a third of a paisa") << ExactAmount::fraction(1, 300) << exact("0");
+    QTest::newRow("whole") << exact("936") << exact("936");
 }
 
 void TestMoneyRounding::roundsToThePaisa()
 {
-    QFETCH(double, amount);
-    QFETCH(double, rounded);
+    QFETCH(ExactAmount, amount);
+    QFETCH(ExactAmount, rounded);
     QCOMPARE(roundToPaisa(amount), rounded);
+    QCOMPARE(paiseOf(amount), (rounded * 100).roundedWhole());
 }
 
 void TestMoneyRounding::everyMoneyTextRoundsAlike_data()
@@ -66,6 +74,8 @@ void TestMoneyRounding::everyMoneyTextRoundsAlike_data()
     QTest::newRow("negative zero") << -0.0 << QStringLiteral("0.00");
     QTest::newRow("0.995") << 0.995 << QStringLiteral("1.00");
     QTest::newRow("1234.565") << 1234.565 << QStringLiteral("1234.57");
+    QTest::newRow("a sum with binary noise") << 54.004999999999995 << QStringLiteral("54.01");
+    QTest::newRow("a product with binary noise") << 0.1 * 3 << QStringLiteral("0.30");
 }
 
 void TestMoneyRounding::everyMoneyTextRoundsAlike()
@@ -83,33 +93,35 @@ void TestMoneyRounding::everyMoneyTextRoundsAlike()
              sign + QStringLiteral("₹") + indianGrouping(magnitude.left(point)) + magnitude.mid(point));
 }
 
-void TestMoneyRounding::leavesNonFiniteAmounts()
+void TestMoneyRounding::doubleTextsShowNonFiniteAmounts()
 {
     const double infinity = std::numeric_limits<double>::infinity();
-    QCOMPARE(roundToPaisa(infinity), infinity);
-    QCOMPARE(roundToPaisa(-infinity), -infinity);
-    QVERIFY(std::isnan(roundToPaisa(std::numeric_limits<double>::quiet_NaN())));
+    QCOMPARE(amountText(infinity), QStringLiteral("inf"));
+    QCOMPARE(amountText(-infinity), QStringLiteral("-inf"));
+    QCOMPARE(amountText(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("nan"));
 }
 
 void TestMoneyRounding::partsAddUpToTheRoundedSum_data()
 {
-    QTest::addColumn<QList<double>>("parts");
-    QTest::addColumn<QList<double>>("rounded");
-    QTest::newRow("already whole paise") << QList<double>{10.5, 2.25} << QList<double>{10.5, 2.25};
+    using Parts = QList<ExactAmount>;
+    QTest::addColumn<Parts>("parts");
+    QTest::addColumn<Parts>("rounded");
+    QTest::newRow("already whole paise")
+        << Parts{exact("10.5"), exact("2.25")} << Parts{exact("10.5"), exact("2.25")};
     QTest::newRow("three parts rounded down lose a paisa")
-        << QList<double>{0.004, 0.004, 0.004} << QList<double>{0.01, 0.0, 0.0};
+        << Parts{exact("0.004"), exact("0.004"), exact("0.004")} << Parts{exact("0.01"), 0, 0};
     QTest::newRow("two halves rounded up gain a paisa")
-        << QList<double>{27.005, 27.005} << QList<double>{27.0, 27.01};
+        << Parts{exact("27.005"), exact("27.005")} << Parts{exact("27"), exact("27.01")};
     QTest::newRow("the part rounding moved most gives the paisa")
-        << QList<double>{1.004, 2.003, 3.0} << QList<double>{1.01, 2.0, 3.0};
-    QTest::newRow("negative parts") << QList<double>{-0.006, -0.006} << QList<double>{0.0, -0.01};
-    QTest::newRow("none") << QList<double>{} << QList<double>{};
+        << Parts{exact("1.004"), exact("2.003"), exact("3")} << Parts{exact("1.01"), exact("2"), exact("3")};
+    QTest::newRow("negative parts") << Parts{exact("-0.006"), exact("-0.006")} << Parts{0, exact("-0.01")};
+    QTest::newRow("none") << Parts{} << Parts{};
 }
 
 void TestMoneyRounding::partsAddUpToTheRoundedSum()
 {
-    QFETCH(QList<double>, parts);
-    QFETCH(QList<double>, rounded);
+    QFETCH(QList<ExactAmount>, parts);
+    QFETCH(QList<ExactAmount>, rounded);
     QCOMPARE(roundedParts(parts), rounded);
 }
 

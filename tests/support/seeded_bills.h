@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTest>
@@ -61,9 +62,12 @@ inline qint64 paise(QString printed)
     return printed.toLongLong();
 }
 
+// A double the test worked out, in paise: read as the decimal it stands for to fifteen
+// significant digits (a sum's binary noise dropped), rounded once.
 inline qint64 paiseOf(double amount)
 {
-    return std::llround(roundToPaisa(amount) * 100);
+    return paiseOf(ExactAmount::fromDecimalText(QByteArray::number(amount, 'g', 15).toStdString())
+                       .value_or(ExactAmount()));
 }
 
 class BillRandom

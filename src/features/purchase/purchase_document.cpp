@@ -326,6 +326,18 @@ Table linesTable(const PurchaseDocumentInputs &inputs, double width)
         }
         table.rows.append(cells);
     }
+    // Under the lines, what they miss the SUB TOTAL by, so that the Amount column adds up.
+    const ExactAmount roundOff = purchaseLinesRoundOff(inputs.entry);
+    if (!roundOff.isZero()) {
+        QList<Cell> cells;
+        for (int c = 0; c < headers.size(); ++c) {
+            const QString value = c == 1    ? QStringLiteral("ROUND OFF")
+                                  : c == 12 ? amountText(roundOff)
+                                            : QString();
+            cells.append(lineCell(value, sizedText(7.5 * fit).aligned(alignOf(c)), ruleGrey, 0.5, padding));
+        }
+        table.rows.append(cells);
+    }
     return table;
 }
 

@@ -353,6 +353,11 @@ QWidget *PurchaseEntryPage::buildFooter()
     _validCount = plainLabel(QStringLiteral("purchaseValidCount"), footer);
     setFigureCaption(_validCount, QStringLiteral("Valid items"));
     layout->addWidget(_validCount);
+    _totalRefusal = plainLabel(QStringLiteral("purchaseTotalRefusal"), footer);
+    _totalRefusal->setWordWrap(true);
+    _totalRefusal->setStyleSheet(QStringLiteral("color: #B91C1C; font-weight: 600;"));
+    _totalRefusal->hide();
+    layout->addWidget(_totalRefusal, 1);
     layout->addStretch(1);
 
     const auto tile = [footer, layout](const QString &caption, const QString &name, bool highlight) {
@@ -474,9 +479,21 @@ void PurchaseEntryPage::render()
                                    .arg(valid.allValid() ? validGreen.name() : theme::textMuted.name());
     if (_validCount->styleSheet() != validStyle)
         _validCount->setStyleSheet(validStyle);
-    showFigure(_subtotal, tileAmount(totals.subtotal));
-    showFigure(_gst, tileAmount(totals.gst));
-    showFigure(_grandTotal, tileAmount(totals.grandTotal));
+    // The submit's own checks: a total built on a figure it would refuse (counted as 0
+    // here) is not shown; the footer says why instead.
+    std::optional<QString> refusal =
+        _model->hasRefusedLine() ? refusedLineProblem(entry.lines) : std::nullopt;
+    if (!refusal)
+        refusal = purchaseDiscountProblem(entry.discountText);
+    const QString refused = QStringLiteral("₹ —");
+    showFigure(_subtotal, refusal ? refused : tileAmount(totals.subtotal));
+    showFigure(_gst, refusal ? refused : tileAmount(totals.gst));
+    showFigure(_grandTotal, refusal ? refused : tileAmount(totals.grandTotal));
+    if (_totalRefusal->text() != refusal.value_or(QString())) {
+        _totalRefusal->setText(refusal.value_or(QString()));
+        _totalRefusal->setAccessibleName(_totalRefusal->text());
+    }
+    _totalRefusal->setVisible(refusal.has_value());
 
     if (saving) {
         _submit->setLabel(QStringLiteral("Saving…"));

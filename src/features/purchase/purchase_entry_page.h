@@ -75,6 +75,7 @@ public:
     QLabel *subtotalTile() const { return _subtotal; }
     QLabel *gstTile() const { return _gst; }
     QLabel *grandTotalTile() const { return _grandTotal; }
+    QLabel *totalRefusal() const { return _totalRefusal; }
     PurchaseGridView *grid() const { return _grid; }
     PurchaseLinesModel *model() const { return _model; }
 
@@ -123,6 +124,8 @@ private:
     QLineEdit *_discount = nullptr;
     QLabel *_gst = nullptr;
     QLabel *_grandTotal = nullptr;
+    // Why no total is shown: a figure the submit would refuse.
+    QLabel *_totalRefusal = nullptr;
     QPushButton *_print = nullptr;
     bool _listening = false;
     PageRedraw *_redraw = nullptr;

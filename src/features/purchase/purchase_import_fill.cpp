@@ -2,13 +2,21 @@
 
 #include "features/purchase/purchase_import_progress.h"
 #include "core/threading/worker_thread.h"
-#include "base/number_text.h"
 
 namespace tessaro {
 
 namespace {
 
 constexpr qint64 defaultPack = 10;
+
+// An imported figure as its cell's text: the decimal the server wrote, a whole number
+// with ".0" as the server's other clients write it. Strips of a pack that does not
+// divide the tablets (61 at 7) are written to fifteen decimals: times the pack, to the
+// six decimals a quantity is booked with, they are the tablets imported.
+QString cellText(const ExactAmount &figure)
+{
+    return figure.isWhole() ? figure.decimalText(0) + QStringLiteral(".0") : figure.decimalText(15);
+}
 
 PurchaseLine lineFromItem(const B2BInvoiceItem &item)
 {
@@ -25,14 +33,14 @@ PurchaseLine lineFromItem(const B2BInvoiceItem &item)
     if (item.quantity) {
         const qint64 pack = item.unitsPerPack >= 1 ? item.unitsPerPack : defaultPack;
         line.fill(PurchaseLineField::tabsPerStrip, QString::number(pack));
-        line.fill(PurchaseLineField::quantity, numberText(*item.quantity / double(pack)));
+        line.fill(PurchaseLineField::quantity, cellText(*item.quantity / ExactAmount(pack)));
     } else {
         line.fill(PurchaseLineField::quantity, QString());
         line.fill(PurchaseLineField::tabsPerStrip, QString::number(defaultPack));
     }
-    line.fill(PurchaseLineField::purchasePrice, numberText(item.purchasePrice));
-    line.fill(PurchaseLineField::mrp, numberText(item.mrp));
-    line.fill(PurchaseLineField::gstPercent, numberText(item.gstPercent));
+    line.fill(PurchaseLineField::purchasePrice, cellText(item.purchasePrice));
+    line.fill(PurchaseLineField::mrp, cellText(item.mrp));
+    line.fill(PurchaseLineField::gstPercent, cellText(item.gstPercent));
     line.confidences = item.confidences;
     // A quantity the source left out is no reading at all: it must be looked at.
     if (!item.quantity)

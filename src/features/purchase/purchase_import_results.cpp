@@ -53,8 +53,8 @@ B2BInvoiceItem B2BInvoiceItem::fromJson(const QJsonObject &json)
         if (const auto value = optionalString(json, key))
             field = *value;
     };
-    const auto number = [&json](const QString &key, double &field) {
-        if (const auto value = optionalDouble(json, key))
+    const auto figure = [&json](const QString &key, ExactAmount &field) {
+        if (const auto value = optionalExact(json, key))
             field = *value;
     };
     text(QStringLiteral("medicineName"), item.medicineName);
@@ -65,15 +65,16 @@ B2BInvoiceItem B2BInvoiceItem::fromJson(const QJsonObject &json)
     text(QStringLiteral("rackLocation"), item.rackLocation);
     text(QStringLiteral("batchNumber"), item.batchNumber);
     text(QStringLiteral("expiryDate"), item.expiryDate);
-    item.quantity = optionalDouble(json, QStringLiteral("quantity"));
+    item.quantity = optionalExact(json, QStringLiteral("quantity"));
     item.unitsPerPack = optionalWholeNumber(json, QStringLiteral("unitsPerPack")).value_or(item.unitsPerPack);
-    number(QStringLiteral("purchasePrice"), item.purchasePrice);
-    number(QStringLiteral("mrp"), item.mrp);
-    number(QStringLiteral("gstPercent"), item.gstPercent);
+    figure(QStringLiteral("purchasePrice"), item.purchasePrice);
+    figure(QStringLiteral("mrp"), item.mrp);
+    figure(QStringLiteral("gstPercent"), item.gstPercent);
     item.confidences.read(json);
     item.matchedMedicineId = optionalId(json, QStringLiteral("matchedMedicineId"));
     item.matchedMedicineName = optionalString(json, QStringLiteral("matchedMedicineName"));
-    number(QStringLiteral("matchConfidence"), item.matchConfidence);
+    if (const auto confidence = optionalDouble(json, QStringLiteral("matchConfidence")))
+        item.matchConfidence = *confidence;
     item.suspiciousQty = optionalBool(json, QStringLiteral("suspiciousQty")).value_or(false);
     item.warningMessage = optionalString(json, QStringLiteral("warningMessage"));
     return item;

@@ -31,13 +31,14 @@ struct B2BInvoiceItem
     QString rackLocation;
     QString batchNumber;
     QString expiryDate;
-    // Tablets; none when the source gave none (not 0).
-    std::optional<double> quantity;
+    // Tablets; none when the source gave none (not 0). Each figure exactly as the
+    // server wrote it.
+    std::optional<ExactAmount> quantity;
     qint64 unitsPerPack = 10;
     // Per strip.
-    double purchasePrice = 0;
-    double mrp = 0;
-    double gstPercent = 0;
+    ExactAmount purchasePrice;
+    ExactAmount mrp;
+    ExactAmount gstPercent;
     PurchaseConfidences confidences;
     std::optional<qint64> matchedMedicineId;
     std::optional<QString> matchedMedicineName;

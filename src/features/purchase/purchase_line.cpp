@@ -225,7 +225,7 @@ PurchaseLine::Figures PurchaseLine::figures() const
     const ExactAmount rate = acceptedNumber(PurchaseLineField::purchasePrice, purchasePrice);
     const ExactAmount taxable = accepted * rate;
     return {taxable, taxable * acceptedNumber(PurchaseLineField::gstPercent, gstPercent) / ExactAmount(100),
-            validWith(*this, accepted, rate)};
+            validWith(*this, accepted, rate), cellProblem().has_value()};
 }
 
 QJsonObject PurchaseLine::toJson() const

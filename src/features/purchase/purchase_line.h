@@ -100,6 +100,8 @@ struct PurchaseLine
         ExactAmount taxable;
         ExactAmount gst;
         bool valid = false;
+        // A cell's number is refused (cellProblem()): the figures count it as 0.
+        bool refused = false;
     };
     Figures figures() const;
 

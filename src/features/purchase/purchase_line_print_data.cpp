@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/money_rounding.h"
 #include "base/typed_number.h"
 #include "features/purchase/purchase_totals.h"
 
@@ -77,6 +78,15 @@ PurchasePrintInputs purchasePrintInputs(const PurchaseEntryFields &entry)
     inputs.gst = totals.gst;
     inputs.grandTotal = totals.grandTotal;
     return inputs;
+}
+
+ExactAmount purchaseLinesRoundOff(const PurchasePrintInputs &inputs)
+{
+    QList<ExactAmount> amounts;
+    amounts.reserve(inputs.lines.size());
+    for (const PurchaseLinePrintData &line : inputs.lines)
+        amounts.append(line.quantity * line.rate);
+    return roundOffOf(inputs.subtotal, amounts);
 }
 
 } // namespace tessaro

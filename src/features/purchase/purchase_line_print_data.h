@@ -56,4 +56,9 @@ struct PurchasePrintInputs
 std::optional<QString> purchasePrintRefusal(const PurchaseEntryFields &entry);
 PurchasePrintInputs purchasePrintInputs(const PurchaseEntryFields &entry);
 
+// What the printed lines' amounts (quantity × rate, each rounded once to the paisa) miss
+// the printed SUB TOTAL by: the document prints it under the lines, when not zero, so
+// that they add up to the entry's own subtotal (roundOffOf()).
+ExactAmount purchaseLinesRoundOff(const PurchasePrintInputs &inputs);
+
 } // namespace tessaro

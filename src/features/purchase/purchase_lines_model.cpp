@@ -1,5 +1,7 @@
 #include "features/purchase/purchase_lines_model.h"
 
+#include <algorithm>
+
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_totals.h"
 #include "features/purchase/purchase_grid_rules.h"
@@ -64,6 +66,12 @@ qsizetype PurchaseLinesModel::validLines() const
     for (const LineFigures &figures : _figures)
         count += figures.valid ? 1 : 0;
     return count;
+}
+
+bool PurchaseLinesModel::hasRefusedLine() const
+{
+    return std::any_of(_figures.cbegin(), _figures.cend(),
+                       [](const LineFigures &figures) { return figures.refused; });
 }
 
 const QList<PurchaseLine> &PurchaseLinesModel::lines() const

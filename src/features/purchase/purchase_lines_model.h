@@ -54,6 +54,8 @@ public:
     ExactAmount taxableSum() const;
     ExactAmount lineGstSum() const;
     qsizetype validLines() const;
+    // Whether a line has a cell whose number is refused (counted as 0 in the sums).
+    bool hasRefusedLine() const;
 
     // Line `row` as the view last heard of it.
     const PurchaseLine &line(int row) const;

@@ -16,14 +16,16 @@ const QStringList previewHeaders{"HSN.C", "Product Name", "Pack", "Mfr",   "Batc
 
 } // namespace
 
-PurchasePreviewLinesModel::PurchasePreviewLinesModel(QList<PurchaseLinePrintData> lines, QObject *parent)
+PurchasePreviewLinesModel::PurchasePreviewLinesModel(QList<PurchaseLinePrintData> lines,
+                                                     const ExactAmount &roundOff, QObject *parent)
     : QAbstractTableModel(parent)
     , _lines(std::move(lines))
+    , _roundOff(roundOff)
 {}
 
 int PurchasePreviewLinesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(_lines.size());
+    return parent.isValid() ? 0 : int(_lines.size()) + (_roundOff.isZero() ? 0 : 1);
 }
 
 int PurchasePreviewLinesModel::columnCount(const QModelIndex &parent) const
@@ -67,8 +69,13 @@ QString PurchasePreviewLinesModel::cellText(const PurchaseLinePrintData &line, i
 
 QVariant PurchasePreviewLinesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= _lines.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const bool roundOffRow = index.row() == _lines.size();
+    if ((role == Qt::DisplayRole || role == Qt::AccessibleTextRole) && roundOffRow)
+        return index.column() == 1    ? QStringLiteral("ROUND OFF")
+               : index.column() == 12 ? amountText(_roundOff)
+                                      : QString();
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return cellText(_lines.at(index.row()), index.column());
     if (role == Qt::TextAlignmentRole)

@@ -8,13 +8,15 @@
 namespace tessaro {
 
 // The lines of the on-screen purchase document, one row a line, the thirteen columns of
-// the printed one.
+// the printed one, and under them the document's "ROUND OFF" row when the lines miss the
+// SUB TOTAL (purchaseLinesRoundOff()).
 class PurchasePreviewLinesModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    explicit PurchasePreviewLinesModel(QList<PurchaseLinePrintData> lines, QObject *parent = nullptr);
+    explicit PurchasePreviewLinesModel(QList<PurchaseLinePrintData> lines, const ExactAmount &roundOff = {},
+                                       QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -26,6 +28,7 @@ public:
 
 private:
     QList<PurchaseLinePrintData> _lines;
+    ExactAmount _roundOff;
 };
 
 } // namespace tessaro

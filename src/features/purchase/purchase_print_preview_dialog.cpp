@@ -195,7 +195,7 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     column->addWidget(hRule());
 
     // The lines: a view that scrolls between the column header and the footer band.
-    _model = new PurchasePreviewLinesModel(_inputs.lines, this);
+    _model = new PurchasePreviewLinesModel(_inputs.lines, purchaseLinesRoundOff(_inputs), this);
     _lines = new QTableView;
     _lines->setObjectName(QStringLiteral("purchaseLines"));
     _lines->setAccessibleName(QStringLiteral("Purchase lines"));

@@ -30,7 +30,7 @@ PurchaseTotals PurchaseTotals::fromSums(const ExactAmount &subtotal, const Exact
 
 std::optional<QString> purchaseDiscountProblem(const QString &discountText)
 {
-    return typedFigureProblem(QStringLiteral("Discount"), discountText);
+    return readTypedField(QStringLiteral("Discount"), discountText, TypedKind::Money).problem;
 }
 
 } // namespace tessaro

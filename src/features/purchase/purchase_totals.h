@@ -31,8 +31,9 @@ struct PurchaseTotals
                                    const QString &discountText);
 };
 
-// Why the bill discount's text cannot be taken ("Discount must be a number: ..."), or
-// none; an empty field is a discount of 0. Submitting and printing stop on it, since a
+// Why the bill discount's text cannot be taken ("Discount must be a number: ...", or
+// "Discount must be in rupees and paise: ..." below the paisa), or none; an empty field
+// is a discount of 0. Submitting and printing stop on it, since a
 // refused text counts as 0 in the totals and would be booked as no discount at all.
 std::optional<QString> purchaseDiscountProblem(const QString &discountText);
 

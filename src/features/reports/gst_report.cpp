@@ -1,5 +1,7 @@
 #include "features/reports/gst_report.h"
 
+#include "base/money_rounding.h"
+
 namespace tessaro {
 
 using reportjson::number;
@@ -15,6 +17,17 @@ GstSummary GstSummary::fromJson(const QJsonObject &json)
     summary.totalGst = number(json, QStringLiteral("total_gst"));
     summary.grossTotal = number(json, QStringLiteral("gross_total"));
     return summary;
+}
+
+ExactAmount GstSummary::roundOff() const
+{
+    return roundToPaisa(grossTotal) - (roundToPaisa(taxableValue) + roundToPaisa(totalGst));
+}
+
+ExactAmount GstSummary::gstRoundOff() const
+{
+    return roundToPaisa(totalGst)
+           - (roundToPaisa(cgstTotal) + roundToPaisa(sgstTotal) + roundToPaisa(igstTotal));
 }
 
 GstReport GstReport::fromJson(const QJsonObject &data)

@@ -21,6 +21,13 @@ struct GstSummary
 
     static GstSummary fromJson(const QJsonObject &json);
     bool operator==(const GstSummary &) const = default;
+
+    // What the printed figures, each rounded once to the paisa, miss each other by, for
+    // the page to print so that it adds up: the gross sales against the taxable value
+    // and the GST (the bills' own round-offs and the rounding of the three), and the GST
+    // against its CGST, SGST and IGST (whose halves may each round up from half a paisa).
+    ExactAmount roundOff() const;
+    ExactAmount gstRoundOff() const;
 };
 
 // The reply of "/reports/gst".

@@ -73,7 +73,7 @@ GstReportView::GstReportView(const GstReport *report, QWidget *parent)
              4);
     addSideBySide(
         new ReportCard(QStringLiteral("GST Slab Breakdown"), QStringLiteral("Tax collected per rate"),
-                       new ReportTableView(reporttables::gstSlabs(report->slabs, Medium::Screen),
+                       new ReportTableView(reporttables::gstSlabTable(*report, Medium::Screen),
                                            QStringLiteral("GST Slab Breakdown"),
                                            QStringLiteral("No GST data"))),
         2,
@@ -85,18 +85,24 @@ GstReportView::GstReportView(const GstReport *report, QWidget *parent)
     auto *itemRow = new QHBoxLayout(items);
     itemRow->setContentsMargins(0, 0, 0, 0);
     itemRow->setSpacing(10);
-    const QList<std::pair<QString, ExactAmount>> figures{
+    QList<std::pair<QString, ExactAmount>> figures{
         {QStringLiteral("Gross Sales"), s.grossTotal}, {QStringLiteral("Taxable Value"), s.taxableValue},
         {QStringLiteral("CGST"), s.cgstTotal},         {QStringLiteral("SGST"), s.sgstTotal},
         {QStringLiteral("IGST"), s.igstTotal},         {QStringLiteral("Total GST"), s.totalGst}};
-    const QColor colors[] = {teal, sky, violet, amberTone, rose, green};
+    // What the figures printed here miss each other by, so that the summary adds up.
+    if (!s.gstRoundOff().isZero())
+        figures.append({QStringLiteral("GST Round Off"), s.gstRoundOff()});
+    if (!s.roundOff().isZero())
+        figures.append({QStringLiteral("Round Off"), s.roundOff()});
+    const QColor slateTone(0x47, 0x55, 0x69);
+    const QColor colors[] = {teal, sky, violet, amberTone, rose, green, slateTone, slateTone};
     for (int i = 0; i < figures.size(); ++i)
         itemRow->addWidget(summaryItem(figures.at(i).first, figures.at(i).second, colors[i]), 1);
     addPart(new ReportCard(QStringLiteral("GSTR Summary"), QStringLiteral("Outward supplies tax summary"),
                            items));
     addPart(new ReportCard(QStringLiteral("GST Invoice Register"),
                            QStringLiteral("Transaction-level detailed tax audit list"),
-                           new ReportTableView(reporttables::gstRegister(report->invoices, Medium::Screen),
+                           new ReportTableView(reporttables::gstRegisterTable(*report, Medium::Screen),
                                                QStringLiteral("GST Invoice Register"),
                                                QStringLiteral("No transaction details"))));
     column()->addStretch(1);

@@ -162,20 +162,28 @@ QList<Node> gstBody(const ReportPdfInput &input)
     QList<Node> body;
     titleLines(body, QStringLiteral("GST TAX FILING SUMMARY & BREAKDOWN"),
                QStringLiteral("Period: ") + input.periodText);
-    body << kpiGrid({{{QStringLiteral("GROSS SALES"), rupees(s.grossTotal)},
-                      {QStringLiteral("TAXABLE VALUE"), rupees(s.taxableValue)},
-                      {QStringLiteral("CGST TOTAL"), rupees(s.cgstTotal)},
-                      {QStringLiteral("SGST TOTAL"), rupees(s.sgstTotal)}},
-                     {{QStringLiteral("IGST TOTAL"), rupees(s.igstTotal)},
-                      {QStringLiteral("TOTAL GST TAX"), rupees(s.totalGst)},
-                      {QStringLiteral("TOTAL BILLS"), QString::number(s.invoiceCount)},
-                      {QStringLiteral("ROUND OFF"), QStringLiteral("0.00")}}});
+    QList<QList<std::pair<QString, QString>>> kpis{
+        {{QStringLiteral("GROSS SALES"), rupees(s.grossTotal)},
+         {QStringLiteral("TAXABLE VALUE"), rupees(s.taxableValue)},
+         {QStringLiteral("CGST TOTAL"), rupees(s.cgstTotal)},
+         {QStringLiteral("SGST TOTAL"), rupees(s.sgstTotal)}},
+        {{QStringLiteral("IGST TOTAL"), rupees(s.igstTotal)},
+         {QStringLiteral("TOTAL GST TAX"), rupees(s.totalGst)},
+         {QStringLiteral("TOTAL BILLS"), QString::number(s.invoiceCount)},
+         {QStringLiteral("ROUND OFF"), reportformat::plainAmount(s.roundOff())}}};
+    // The GST's halves rounded apart can miss it by a paisa: said beside it, not hidden.
+    if (!s.gstRoundOff().isZero())
+        kpis.append({{QStringLiteral("GST ROUND OFF"), reportformat::plainAmount(s.gstRoundOff())},
+                     {QString(), QString()},
+                     {QString(), QString()},
+                     {QString(), QString()}});
+    body << kpiGrid(kpis);
     addSection(body, QStringLiteral("GST SLAB-WISE BREAKDOWN"),
-               dataTable(reporttables::gstSlabs(report.slabs, Medium::Document), 8));
+               dataTable(reporttables::gstSlabTable(report, Medium::Document), 8));
     addSection(body, QStringLiteral("GST TREND BY MONTH"),
-               dataTable(reporttables::gstMonthly(report.monthly), 8));
+               dataTable(reporttables::gstMonthlyTable(report), 8));
     addSection(body, QStringLiteral("GST TAX INVOICE REGISTER (AUDIT LIST)"),
-               dataTable(reporttables::gstRegister(report.invoices, Medium::Document), 7));
+               dataTable(reporttables::gstRegisterTable(report, Medium::Document), 7));
     return body;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/iso_date_time.h"
 #include "base/json_read.h"
+#include "base/money_rounding.h"
 #include "features/reports/report_format.h"
 
 namespace tessaro::reporttables {
@@ -270,6 +271,68 @@ Table categoryValues(const Rows &rows)
 {
     return nameAndAmount(rows, QStringLiteral("category"), QStringLiteral("value"),
                          {QStringLiteral("Category"), QStringLiteral("Stock Valuation Cost (INR)")}, false);
+}
+
+namespace {
+
+// A money column of a table and the summary's total it adds up to.
+struct ColumnTotal
+{
+    int column;
+    QString key;
+    ExactAmount total;
+};
+
+// `table` of `rows` with a "Round Off" row under them when any of `totals` is missed by
+// its column's printed figures.
+Table withRoundOff(Table table, const Rows &rows, const QList<ColumnTotal> &totals, Medium medium)
+{
+    QStringList roundOffRow(table.headers.size());
+    roundOffRow[0] = QStringLiteral("Round Off");
+    bool missed = false;
+    for (const ColumnTotal &column : totals) {
+        QList<ExactAmount> figures;
+        figures.reserve(rows.size());
+        for (const QJsonObject &row : rows)
+            figures.append(safeExact(row.value(column.key)));
+        const ExactAmount roundOff = roundOffOf(column.total, figures);
+        missed = missed || !roundOff.isZero();
+        roundOffRow[column.column] = medium == Medium::Screen ? fmt(roundOff) : plainAmount(roundOff);
+    }
+    if (missed)
+        table.rows.append(roundOffRow);
+    return table;
+}
+
+} // namespace
+
+Table gstSlabTable(const GstReport &report, Medium medium)
+{
+    const GstSummary &s = report.summary;
+    return withRoundOff(gstSlabs(report.slabs, medium), report.slabs,
+                        {{1, QStringLiteral("taxable_value"), s.taxableValue},
+                         {2, QStringLiteral("tax_amount"), s.totalGst},
+                         {3, QStringLiteral("gross_value"), s.grossTotal}},
+                        medium);
+}
+
+Table gstRegisterTable(const GstReport &report, Medium medium)
+{
+    const GstSummary &s = report.summary;
+    return withRoundOff(gstRegister(report.invoices, medium), report.invoices,
+                        {{4, QStringLiteral("taxable_value"), s.taxableValue},
+                         {5, QStringLiteral("cgst_amount"), s.cgstTotal},
+                         {6, QStringLiteral("sgst_amount"), s.sgstTotal},
+                         {7, QStringLiteral("igst_amount"), s.igstTotal},
+                         {8, QStringLiteral("total_gst"), s.totalGst},
+                         {9, QStringLiteral("gross_total"), s.grossTotal}},
+                        medium);
+}
+
+Table gstMonthlyTable(const GstReport &report)
+{
+    return withRoundOff(gstMonthly(report.monthly), report.monthly,
+                        {{1, QStringLiteral("total_gst"), report.summary.totalGst}}, Medium::Document);
 }
 
 QString stockQuantityCell(const QJsonValue &quantityValue)

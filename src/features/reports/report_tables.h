@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "features/reports/gst_report.h"
 #include "features/reports/report_json.h"
 #include "features/reports/sales_report.h"
 
@@ -42,6 +43,15 @@ Table gstRegister(const Rows &rows, Medium medium);
 Table stockList(const Rows &rows, Medium medium);
 Table doctorSales(const Rows &rows, Medium medium);
 Table medicineRanking(const Rows &rows, Medium medium);
+
+// The GST report's tables as a page shows them: the rows above, then, when the
+// server's figures miss its summary's totals (each rounded once to the paisa), a
+// "Round Off" row carrying the difference in each money column (roundOffOf()), so that
+// every column adds up to the total the summary prints: the slabs' taxable value, tax
+// and gross, the register's six figures, and the months' GST.
+Table gstSlabTable(const GstReport &report, Medium medium);
+Table gstRegisterTable(const GstReport &report, Medium medium);
+Table gstMonthlyTable(const GstReport &report);
 
 // Tables of the document alone (the page draws these as charts).
 Table salesTrend(const QList<SalesDataPoint> &points);

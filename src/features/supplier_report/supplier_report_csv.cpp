@@ -34,6 +34,21 @@ QString itemLine(const SupplierTransactionItem &item, const QString &fifth, cons
                  figureText(item.quantity), figureText(item.unitCost), figureText(amount)});
 }
 
+// Under a group whose amounts, as the server wrote them, miss the total it wrote: the
+// difference, so that the column adds up to the Summary Metrics' figure; nothing when
+// they add up. A difference larger than rounding the lines and the total can make (half
+// a paisa each) is no round-off, and none is claimed.
+QString roundOffLine(const QList<SupplierTransactionItem> &items, const ExactAmount &total)
+{
+    ExactAmount roundOff = total;
+    for (const SupplierTransactionItem &item : items)
+        roundOff -= supplierReportSignedAmount(item);
+    if (roundOff.isZero() || roundOff.abs() > ExactAmount::fraction(qint64(items.size()) + 1, 200))
+        return {};
+    return line({QString(), QString(), QStringLiteral("Round Off"), QString(), QString(), QString(),
+                 QString(), figureText(roundOff)});
+}
+
 } // namespace
 
 QString csvField(const QString &value, bool alwaysQuote)
@@ -80,11 +95,13 @@ QString supplierReportCsv(const SupplierItemsReport &report, const QString &supp
         const QString expiry = item.expiryDate ? serverField(*item.expiryDate) : QStringLiteral("-");
         csv += itemLine(item, expiry, item.amount);
     }
+    csv += roundOffLine(lines.purchases, summary.totalPurchaseValue);
     csv += QLatin1Char('\n');
     csv += line({QStringLiteral("Returned Items")});
     csv += QStringLiteral("Date,Return No,Medicine,Batch,Type,Quantity,Rate,Amount\n");
     for (const SupplierTransactionItem &item : lines.returns)
         csv += itemLine(item, returnTypeText(item), supplierReportSignedAmount(item));
+    csv += roundOffLine(lines.returns, summary.totalReturnValue);
     return csv;
 }
 

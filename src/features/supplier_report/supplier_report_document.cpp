@@ -74,7 +74,7 @@ Node supplierAndTotals(const SupplierReportSummary &summary)
     return row({flex(supplier), totals}, 0, Align::Center);
 }
 
-Node linesTable(const QList<SupplierTransactionItem> &items, bool returns)
+Node linesTable(const QList<SupplierTransactionItem> &items, const ExactAmount &roundOff, bool returns)
 {
     Table grid;
     grid.columns = {
@@ -102,6 +102,9 @@ Node linesTable(const QList<SupplierTransactionItem> &items, bool returns)
                           fifth, supplierReportQuantity(item.quantity), supplierReportFixed(item.unitCost),
                           supplierReportFixed(supplierReportSignedAmount(item))});
     }
+    if (!roundOff.isZero())
+        grid.rows.append({QString(), QString(), QStringLiteral("Round Off"), QString(), QString(), QString(),
+                          QString(), supplierReportFixed(roundOff)});
     return table(grid);
 }
 
@@ -129,12 +132,12 @@ Document supplierReportDocument(const SupplierItemsReport &report, const Supplie
         text(QStringLiteral("1. Supplied Items (Purchases)"), style(12, true, teal)),
         gap(6),
         lines.purchases.isEmpty() ? noLines(QStringLiteral("No supply records found in this range."))
-                                  : linesTable(lines.purchases, false),
+                                  : linesTable(lines.purchases, lines.purchasesRoundOff, false),
         gap(24),
         text(QStringLiteral("2. Returned Items (Returns & Cancellations)"), style(12, true, red)),
         gap(6),
         lines.returns.isEmpty() ? noLines(QStringLiteral("No returns recorded in this range."))
-                                : linesTable(lines.returns, true),
+                                : linesTable(lines.returns, lines.returnsRoundOff, true),
     };
     Document document;
     document.add(flow);

@@ -1,5 +1,6 @@
 #include "features/supplier_report/supplier_report_lines.h"
 
+#include "base/money_rounding.h"
 #include "base/rupee_format.h"
 #include "shared/documents/file_names.h"
 
@@ -15,6 +16,15 @@ SupplierReportLines SupplierReportLines::of(const SupplierItemsReport &report)
                  || item.txnType == QLatin1String("purchase_return_cancel"))
             lines.returns.append(item);
     }
+    const auto amounts = [](const QList<SupplierTransactionItem> &items) {
+        QList<ExactAmount> figures;
+        figures.reserve(items.size());
+        for (const SupplierTransactionItem &item : items)
+            figures.append(supplierReportSignedAmount(item));
+        return figures;
+    };
+    lines.purchasesRoundOff = roundOffOf(report.summary.totalPurchaseValue, amounts(lines.purchases));
+    lines.returnsRoundOff = roundOffOf(report.summary.totalReturnValue, amounts(lines.returns));
     return lines;
 }
 

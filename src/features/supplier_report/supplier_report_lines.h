@@ -15,6 +15,12 @@ struct SupplierReportLines
 {
     QList<SupplierTransactionItem> purchases; // "purchase_in"
     QList<SupplierTransactionItem> returns;   // "purchase_return" and "purchase_return_cancel"
+    // What each group's printed amounts (a cancelled return's negated) miss the server's
+    // Total Purchases and Total Returns by: printed as a "Round Off" line under the group,
+    // when not zero, so that the lines add up to the total beside them whichever way the
+    // server rounded them (roundOffOf()).
+    ExactAmount purchasesRoundOff;
+    ExactAmount returnsRoundOff;
 
     static SupplierReportLines of(const SupplierItemsReport &report);
 };

@@ -236,10 +236,10 @@ void SupplierReportLinesPane::showReport(const SupplierItemsReport &report, cons
                        1);
     content->addLayout(metrics);
 
-    _purchasesModel->setLines(lines.purchases);
-    _returnsModel->setLines(lines.returns);
-    fitTable(_purchasesTable, _purchasesEmpty, int(lines.purchases.size()));
-    fitTable(_returnsTable, _returnsEmpty, int(lines.returns.size()));
+    _purchasesModel->setLines(lines.purchases, lines.purchasesRoundOff);
+    _returnsModel->setLines(lines.returns, lines.returnsRoundOff);
+    fitTable(_purchasesTable, _purchasesEmpty, _purchasesModel->rowCount());
+    fitTable(_returnsTable, _returnsEmpty, _returnsModel->rowCount());
 }
 
 } // namespace tessaro

@@ -12,16 +12,17 @@ SupplierReportTableModel::SupplierReportTableModel(bool returns, QObject *parent
     , _returns(returns)
 {}
 
-void SupplierReportTableModel::setLines(QList<SupplierTransactionItem> lines)
+void SupplierReportTableModel::setLines(QList<SupplierTransactionItem> lines, const ExactAmount &roundOff)
 {
     beginResetModel();
     _lines = std::move(lines);
+    _roundOff = roundOff;
     endResetModel();
 }
 
 int SupplierReportTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(_lines.size());
+    return parent.isValid() ? 0 : int(_lines.size()) + (_roundOff.isZero() ? 0 : 1);
 }
 
 int SupplierReportTableModel::columnCount(const QModelIndex &parent) const
@@ -31,8 +32,18 @@ int SupplierReportTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant SupplierReportTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= _lines.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
+    if (index.row() == _lines.size()) {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        if (index.column() == MedicineColumn)
+            return QStringLiteral("Round Off");
+        if (index.column() == AmountColumn)
+            return (_roundOff.sign() < 0 ? QStringLiteral("-") : QString())
+                   + supplierReportMoney(_roundOff.abs());
+        return QString();
+    }
     const SupplierTransactionItem &item = _lines.at(index.row());
     const bool cancel = isCancelledReturn(item);
     if (role == Qt::ForegroundRole && index.column() == AmountColumn && cancel)

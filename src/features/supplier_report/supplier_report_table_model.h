@@ -29,7 +29,9 @@ public:
 
     explicit SupplierReportTableModel(bool returns, QObject *parent = nullptr);
 
-    void setLines(QList<SupplierTransactionItem> lines);
+    // The lines, and under them a "Round Off" row with `roundOff` when it is not zero
+    // (SupplierReportLines), so that the Amount column adds up to the total above it.
+    void setLines(QList<SupplierTransactionItem> lines, const ExactAmount &roundOff = {});
     const QList<SupplierTransactionItem> &lines() const { return _lines; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -40,6 +42,7 @@ public:
 private:
     bool _returns;
     QList<SupplierTransactionItem> _lines;
+    ExactAmount _roundOff;
 };
 
 } // namespace tessaro

@@ -7,6 +7,7 @@
 #include "shared/documents/amount_in_words.h"
 #include "support/exact_figures.h"
 #include "support/pdf_reader.h"
+#include "support/server_copies.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -169,6 +170,53 @@ private slots:
         }
         // The rows always add up, exactly, to what the entry charges.
         QCOMPARE(gst, entry.gst);
+    }
+
+    void linesAddUpToTheSubTotal_data()
+    {
+        QTest::addColumn<QList<ExactAmount>>("amounts");
+        QTest::addColumn<qint64>("roundOff");
+        // Each line one strip at the amount; a half paisa rounds each line up apart.
+        QTest::newRow("half paisas") << QList<ExactAmount>{exact("0.005"), exact("2.675"), exact("1.005")}
+                                     << qint64(-1);
+        QTest::newRow("the same half thrice")
+            << QList<ExactAmount>{exact("1.005"), exact("1.005"), exact("1.005")} << qint64(-1);
+        QTest::newRow("large") << QList<ExactAmount>{exact("99999.99"), exact("0.005"), exact("12.345")}
+                               << qint64(-1);
+        QTest::newRow("below the half")
+            << QList<ExactAmount>{exact("0.004"), exact("0.004"), exact("0.004")} << qint64(1);
+        QTest::newRow("whole paise") << QList<ExactAmount>{exact("10.50"), exact("2.25")} << qint64(0);
+    }
+    void linesAddUpToTheSubTotal()
+    {
+        QFETCH(QList<ExactAmount>, amounts);
+        QFETCH(qint64, roundOff);
+        QList<PurchaseLinePrintData> lines;
+        for (int i = 0; i < amounts.size(); ++i) {
+            PurchaseLinePrintData line = printLine(QStringLiteral("L%1").arg(i + 1), 1, 1, 12);
+            line.rate = amounts.at(i);
+            lines.append(line);
+        }
+        const PurchasePrintInputs entry = entryOf(lines, 0);
+        QCOMPARE(purchaseLinesRoundOff(entry), ExactAmount::fraction(roundOff, 100));
+        const QString text = squeezed(pdfText(entry, fullProfile()));
+        const qsizetype breakup = text.indexOf(QStringLiteral("GST BREAKUP SUMMARY"));
+        QVERIFY(breakup > 0);
+        const QString linesPart = text.left(breakup);
+        const QRegularExpression row(
+            QStringLiteral(R"(L(\d) 10's CIPLA B-L\d 6/27 1 0 \S+ \S+ 0\.00 12\.00 (-?\d+\.\d\d))"));
+        const PrintedLines printed = readPrintedLines(linesPart, row, amounts);
+        QVERIFY2(printed.wrong.isEmpty(), qPrintable(printed.wrong.join(QStringLiteral("; "))));
+        QVERIFY2(printed.count == amounts.size(), qPrintable(linesPart));
+        const QRegularExpressionMatch printedRoundOff =
+            QRegularExpression(QStringLiteral(R"(ROUND OFF (-?\d+\.\d\d))")).match(linesPart);
+        QCOMPARE(printedRoundOff.hasMatch(), roundOff != 0);
+        const QRegularExpressionMatch subTotal =
+            QRegularExpression(QStringLiteral(R"(SUB TOTAL (\d+\.\d\d))")).match(text);
+        QVERIFY2(subTotal.hasMatch(), qPrintable(text));
+        QCOMPARE(paise(subTotal.captured(1)), paiseOf(entry.subtotal));
+        QCOMPARE(printed.lastFigures + (printedRoundOff.hasMatch() ? paise(printedRoundOff.captured(1)) : 0),
+                 paise(subTotal.captured(1)));
     }
 
     void printsTheDocument_data()

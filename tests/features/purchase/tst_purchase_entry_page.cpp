@@ -458,6 +458,49 @@ private slots:
         QCOMPARE(f.page->validCount()->text(), QStringLiteral("1 of 1 items valid"));
     }
 
+    // A figure the submit refuses counts as 0 in the sums: the footer shows no total
+    // built on it and says why, until it is put right.
+    void footerSaysWhyItShowsNoTotal_data()
+    {
+        QTest::addColumn<QString>("strips");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a discount below the paisa")
+            << "2"
+            << "0.005"
+            << R"(Discount must be in rupees and paise: "0.005" has more than two decimals.)";
+        QTest::newRow("a discount with an exponent") << "2"
+                                                     << "1e1"
+                                                     << R"(Discount must be a number: "1e1" is not one.)";
+        QTest::newRow("a refused strips cell") << "1E2"
+                                               << ""
+                                               << R"(Line 1: Strips must be a number: "1E2" is not one.)";
+    }
+
+    void footerSaysWhyItShowsNoTotal()
+    {
+        QFETCH(QString, strips);
+        QFETCH(QString, discount);
+        QFETCH(QString, reason);
+        PageFixture f;
+        f.state->replaceLines({line("Azee", strips, "45", "12")});
+        f.state->setDiscountText(discount);
+        QApplication::processEvents();
+        for (QLabel *tile : {f.page->subtotalTile(), f.page->gstTile(), f.page->grandTotalTile()})
+            QCOMPARE(tile->text(), QStringLiteral("₹ —"));
+        QVERIFY(!f.page->totalRefusal()->isHidden());
+        QCOMPARE(f.page->totalRefusal()->text(), reason);
+        QCOMPARE(f.page->totalRefusal()->accessibleName(), reason);
+
+        // Put right, the totals come back and the reason goes.
+        f.state->replaceLines({line("Azee", "2", "45", "12")});
+        f.state->setDiscountText(QStringLiteral("10"));
+        QApplication::processEvents();
+        QCOMPARE(f.page->subtotalTile()->text(), QStringLiteral("₹ 90.00"));
+        QCOMPARE(f.page->grandTotalTile()->text(), QStringLiteral("₹ 89.60"));
+        QVERIFY(f.page->totalRefusal()->isHidden());
+    }
+
     void removeClearsTheOnlyLineAndRenumbers()
     {
         PageFixture f;

@@ -9,6 +9,7 @@
 #include "features/purchase/scan_progress_dialog.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"
+#include "support/exact_figures.h"
 #include "features/purchase/purchase_payload.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/tst_purchase_fixture.h"
@@ -33,7 +34,8 @@ B2BInvoiceItem item(std::optional<double> tablets, qint64 pack)
 {
     B2BInvoiceItem item;
     item.medicineName = QStringLiteral("Azee");
-    item.quantity = tablets;
+    if (tablets)
+        item.quantity = ExactAmount::fromNumber(*tablets);
     item.unitsPerPack = pack;
     return item;
 }
@@ -65,8 +67,16 @@ private slots:
             B2BInvoiceItem::fromJson(object(R"({"unitsPerPack": 12.0, "quantity": null})"));
         QVERIFY(!read.quantity);
         QCOMPARE(read.unitsPerPack, 12);
-        QCOMPARE(*B2BInvoiceItem::fromJson(object(R"({"quantity": 25})")).quantity, 25.0);
+        QCOMPARE(*B2BInvoiceItem::fromJson(object(R"({"quantity": 25})")).quantity, ExactAmount(25));
         QVERIFY_THROWS_EXCEPTION(TypeError, B2BInvoiceItem::fromJson(object(R"({"mrp": "12"})")));
+
+        // Each figure is the decimal the server wrote, not the double nearest to it.
+        const B2BInvoiceItem figures = B2BInvoiceItem::fromJson(
+            object(R"({"quantity": 3.3, "purchasePrice": 2.675, "mrp": 0.1, "gstPercent": 12.05})"));
+        QCOMPARE(*figures.quantity, exact("3.3"));
+        QCOMPARE(figures.purchasePrice, exact("2.675"));
+        QCOMPARE(figures.mrp, exact("0.1"));
+        QCOMPARE(figures.gstPercent, exact("12.05"));
     }
 
     void repliesGiveTheirDefaults()
@@ -112,6 +122,13 @@ private slots:
                                  << "10";
         QTest::newRow("pack 15") << 45.0 << qint64(15) << "3.0"
                                  << "15";
+        // Divided as doubles these came out as 1.0999999999999999 and 0.06999999999999999.
+        QTest::newRow("3.3 at 3") << 3.3 << qint64(3) << "1.1"
+                                  << "3";
+        QTest::newRow("0.7 at 10") << 0.7 << qint64(10) << "0.07"
+                                   << "10";
+        QTest::newRow("61 at 7") << 61.0 << qint64(7) << "8.714285714285714"
+                                 << "7";
     }
     void fillKeepsTheTabletsImported()
     {
@@ -129,7 +146,7 @@ private slots:
     {
         B2BInvoiceItem without = item(std::nullopt, 15);
         without.confidences.at(PurchaseLineField::quantity) = 100;
-        without.purchasePrice = 12.5;
+        without.purchasePrice = ExactAmount::fraction(25, 2);
         without.mrp = 0;
         without.gstPercent = 100;
         const PurchaseLine line = purchaseLinesFromItems({without}).constFirst();

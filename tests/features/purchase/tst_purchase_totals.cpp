@@ -75,6 +75,31 @@ private slots:
         QCOMPARE(purchasePayload(fields).value("discount").toDouble(), discount.toDouble());
     }
 
+    void discountIsRupeesAndPaise_data()
+    {
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("paise") << "12.50"
+                               << "";
+        QTest::newRow("below the paisa")
+            << "0.005"
+            << R"(Discount must be in rupees and paise: "0.005" has more than two decimals.)";
+        QTest::newRow("three decimals")
+            << "12.505"
+            << R"(Discount must be in rupees and paise: "12.505" has more than two decimals.)";
+        QTest::newRow("an exponent") << "1E2"
+                                     << R"(Discount must be a number: "1E2" is not one.)";
+    }
+
+    void discountIsRupeesAndPaise()
+    {
+        QFETCH(QString, discount);
+        QFETCH(QString, problem);
+        QCOMPARE(purchaseDiscountProblem(discount).value_or(QString()), problem);
+    }
+
     void discountWithLettersCountsAsZero()
     {
         const PurchaseTotals totals = PurchaseTotals::of(exampleLines(), QStringLiteral("abc"));

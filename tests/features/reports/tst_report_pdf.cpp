@@ -12,6 +12,7 @@
 #include "support/pdf_reader.h"
 #include "support/exact_figures.h"
 #include "support/scoped_time_zone.h"
+#include "features/reports/report_tables.h"
 #include "support/server_copies.h"
 #include "support/test_registry.h"
 
@@ -306,16 +307,47 @@ void TestReportPdf::gstPrintsTheServersFigures()
         ++count;
     }
     QCOMPARE(count, lines.size());
+    // The register's Round Off row, when the rows miss the summary.
+    const QRegularExpressionMatch roundOffRow =
+        QRegularExpression(QStringLiteral(R"(Round Off %1 %1 %1 %1 %1 %1)").arg(money)).match(text);
     const QStringList tiles{"TAXABLE VALUE", "CGST TOTAL", "SGST TOTAL", "IGST TOTAL", "TOTAL GST TAX",
                             "GROSS SALES"};
+    QList<qint64> tileFigures;
+    bool missed = false;
     for (int c = 0; c < tiles.size(); ++c) {
         const QRegularExpressionMatch tile =
             QRegularExpression(tiles.at(c) + QStringLiteral(" Rs. ") + money).match(text);
         QVERIFY2(tile.hasMatch(), qPrintable(tiles.at(c)));
         QCOMPARE(paise(tile.captured(1)), paiseOf(columns.at(c).total));
-        // A server that adds up its rounded rows gets a register that adds up to its summary.
-        if (ServerRounding(rounding) == ServerRounding::EachItem)
-            QCOMPARE(sums.at(c), paise(tile.captured(1)));
+        tileFigures.append(paise(tile.captured(1)));
+        // The rows and the Round Off add up to the summary whichever way the server rounded.
+        const qint64 roundOff = roundOffRow.hasMatch() ? paise(roundOffRow.captured(c + 1)) : 0;
+        QCOMPARE(sums.at(c) + roundOff, tileFigures.last());
+        missed = missed || sums.at(c) != tileFigures.last();
+    }
+    QCOMPARE(roundOffRow.hasMatch(), missed);
+    // The summary adds up too: CGST + SGST + IGST to the GST, taxable value and GST to the
+    // gross, each with its round-off.
+    const QRegularExpressionMatch gstRoundOff =
+        QRegularExpression(QStringLiteral("GST ROUND OFF ") + money).match(text);
+    QCOMPARE(tileFigures[1] + tileFigures[2] + tileFigures[3]
+                 + (gstRoundOff.hasMatch() ? paise(gstRoundOff.captured(1)) : 0),
+             tileFigures[4]);
+    QCOMPARE(gstRoundOff.hasMatch(), tileFigures[1] + tileFigures[2] + tileFigures[3] != tileFigures[4]);
+    const QRegularExpressionMatch roundOffTile =
+        QRegularExpression(QStringLiteral("TOTAL BILLS \\d+ ROUND OFF ") + money).match(text);
+    QVERIFY2(roundOffTile.hasMatch(), qPrintable(text));
+    QCOMPARE(tileFigures[0] + tileFigures[4] + paise(roundOffTile.captured(1)), tileFigures[5]);
+
+    // The page's register, as the screen shows it, adds up alike.
+    const reporttables::Table screen =
+        reporttables::gstRegisterTable(*input.gst, reporttables::Medium::Screen);
+    QCOMPARE(screen.rows.size(), lines.size() + (missed ? 1 : 0));
+    for (int c = 0; c < tiles.size(); ++c) {
+        qint64 shown = 0;
+        for (const QStringList &row : screen.rows)
+            shown += paise(row.at(c + 4));
+        QCOMPARE(shown, tileFigures.at(c));
     }
 }
 

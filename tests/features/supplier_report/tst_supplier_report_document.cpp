@@ -10,6 +10,7 @@
 #include "features/supplier_report/supplier_report_document.h"
 #include "features/supplier_report/supplier_report_lines.h"
 #include "features/supplier_report/supplier_report_preview_dialog.h"
+#include "features/supplier_report/supplier_report_table_model.h"
 #include "supplier_report_fixtures.h"
 #include "support/pdf_reader.h"
 #include "support/scoped_time_zone.h"
@@ -49,6 +50,8 @@ private slots:
     void returnsAndCancellations();
     void printsTheServersFigures_data();
     void printsTheServersFigures();
+    void csvAndScreenAddUp_data();
+    void csvAndScreenAddUp();
     void quantitiesAndRates_data();
     void quantitiesAndRates();
     void noPurchasesStillListsTheReturns();
@@ -150,12 +153,72 @@ void TestSupplierReportDocument::printsTheServersFigures()
         QRegularExpression(QStringLiteral(R"(Total Purchases: ₹([\d,]+\.\d\d))")).match(text);
     QVERIFY2(total.hasMatch(), qPrintable(text));
     QCOMPARE(paise(total.captured(1)), paiseOf(figures.total));
-    // A server that adds up its rounded lines gets a page that adds up; the others' totals
-    // print as they gave them, each line off by at most its half paisa.
-    if (ServerRounding(rounding) == ServerRounding::EachItem)
-        QCOMPARE(printed.lastFigures, paise(total.captured(1)));
-    else
-        QVERIFY(qAbs(printed.lastFigures - paise(total.captured(1))) <= (printed.count + 1) / 2);
+    // The lines and the Round Off under them add up to the total, whichever way the
+    // server rounded; a page that adds up without one has none.
+    const QRegularExpressionMatch roundOff =
+        QRegularExpression(QStringLiteral(R"(Round Off (-?[\d,]+\.\d\d))")).match(text);
+    QCOMPARE(roundOff.hasMatch(), printed.lastFigures != paise(total.captured(1)));
+    if (roundOff.hasMatch())
+        QCOMPARE(printed.lastFigures + paise(roundOff.captured(1)), paise(total.captured(1)));
+}
+
+void TestSupplierReportDocument::csvAndScreenAddUp_data()
+{
+    addServerCopyRows();
+}
+
+void TestSupplierReportDocument::csvAndScreenAddUp()
+{
+    QFETCH(QList<ExactAmount>, lines);
+    QFETCH(int, rounding);
+    const ServerFigures figures = serverFigures(lines, ServerRounding(rounding));
+    QJsonArray json;
+    for (const char *type : {"purchase_in", "purchase_return"}) {
+        for (int i = 0; i < figures.lines.size(); ++i)
+            json.append(lineJson(type, "2025-03-06T09:30:00Z", QStringLiteral("N-%1").arg(i + 1),
+                                 QStringLiteral("Item %1").arg(i + 1), "B1", std::nullopt, 1,
+                                 jsonFigure(figures.lines.at(i)).toDouble(),
+                                 jsonFigure(figures.lines.at(i)).toDouble()));
+    }
+    QJsonObject summary = summaryJson();
+    summary.insert("totalPurchaseValue", jsonFigure(figures.total));
+    summary.insert("totalReturnValue", jsonFigure(figures.total));
+    summary.insert("netPurchaseValue", 0);
+    const SupplierItemsReport held = report(json, summary);
+
+    // The CSV: each group's Amount column, as the server wrote it, and its Round Off add
+    // up to the Summary Metrics' figure exactly.
+    const QStringList csv =
+        supplierReportCsv(held, QStringLiteral("City Pharma Ltd")).split(QLatin1Char('\n'));
+    QList<ExactAmount> sums{ExactAmount(), ExactAmount()};
+    int group = -1;
+    for (const QString &row : csv) {
+        if (row.startsWith(QStringLiteral("Date,")))
+            ++group;
+        else if (group >= 0 && row.count(QLatin1Char(',')) >= 7)
+            sums[group] +=
+                ExactAmount::fromDecimalText(row.section(QLatin1Char(','), -1).toStdString()).value();
+    }
+    QCOMPARE(group, 1);
+    QCOMPARE(sums.at(0), figures.total);
+    QCOMPARE(sums.at(1), figures.total);
+
+    // The screen: each table's Amount column, as shown, adds up to the total on its card.
+    const SupplierReportLines grouped = SupplierReportLines::of(held);
+    const QList<std::pair<QList<SupplierTransactionItem>, ExactAmount>> tables{
+        {grouped.purchases, grouped.purchasesRoundOff}, {grouped.returns, grouped.returnsRoundOff}};
+    for (const auto &[items, roundOff] : tables) {
+        SupplierReportTableModel model(false);
+        model.setLines(items, roundOff);
+        qint64 shown = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QString cell = model.index(row, SupplierReportTableModel::AmountColumn).data().toString();
+            cell.remove(QStringLiteral("₹"));
+            shown += paise(cell);
+        }
+        QCOMPARE(shown, paiseOf(figures.total));
+        QCOMPARE(model.rowCount() > items.size(), !roundOff.isZero());
+    }
 }
 
 void TestSupplierReportDocument::quantitiesAndRates_data()

@@ -24,21 +24,21 @@ ExactAmount typedFigure(const QString &text)
 }
 
 // The price the MRP value goes by: the MRP whenever the batch has one, else the sale price.
-double mrpOf(const MedicineItem &medicine)
+ExactAmount mrpOf(const MedicineItem &medicine)
 {
-    return medicine.mrp ? *medicine.mrp : std::max(0.0, medicine.salePrice.value_or(0));
+    return medicine.mrp ? *medicine.mrp : max(ExactAmount(), medicine.salePrice.value_or(ExactAmount()));
 }
 
-double availableOf(const MedicineItem &medicine)
+const ExactAmount &availableOf(const MedicineItem &medicine)
 {
-    return medicine.availableQty.value_or(medicine.stockQty);
+    return medicine.availableQty ? *medicine.availableQty : medicine.stockQty;
 }
 
 } // namespace
 
 PosCartLine::PosCartLine(MedicineItem item)
     : medicine(std::move(item))
-    , gstPercent(medicine.gstPercent.value_or(0))
+    , gstPercent(medicine.gstPercent.value_or(ExactAmount()))
     , key(++lastKey)
 {}
 
@@ -60,10 +60,8 @@ const PosCartLine::Figures &PosCartLine::figures() const
     Figures worked{Inputs{medicine.packPrice(), medicine.packSize(), gstPercent, mrpOf(medicine),
                           availableOf(medicine), discountText, strips, tabs}};
     const Inputs &in = worked.inputs;
-    // A line reopened from a posted bill with no pack to go by holds the posted price of
-    // a tablet, which may be a quotient the counter sent (see fromSentQuotient()).
-    worked.stripPrice = ExactAmount::fromSentQuotient(in.packPrice);
-    worked.gstRate = ExactAmount::fromNumber(gstPercent);
+    worked.stripPrice = in.packPrice;
+    worked.gstRate = gstPercent;
     Amounts &amounts = worked.amounts;
     // strips × price + tabs × price / pack, over one denominator.
     const ExactAmount pack(in.packSize);
@@ -73,9 +71,8 @@ const PosCartLine::Figures &PosCartLine::figures() const
     amounts.taxable = amounts.base - amounts.discount;
     amounts.tax = amounts.taxable * worked.gstRate / 100;
     amounts.total = amounts.taxable + amounts.tax;
-    worked.mrpValue = ExactAmount::fromNumber(in.mrp) * (ExactAmount(100) + worked.gstRate) / 100
-                      * tablets / pack;
-    worked.available = ExactAmount::fromNumber(in.availableQty);
+    worked.mrpValue = in.mrp * (ExactAmount(100) + worked.gstRate) / 100 * tablets / pack;
+    worked.available = in.availableQty;
     worked.overStock = tablets > worked.available;
     worked.stripPriceText = amountText(worked.stripPrice);
     worked.lineTotalText = amountText(amounts.total);
@@ -208,12 +205,6 @@ std::optional<QString> reopenedBillOf(const QList<PosCartLine> &lines)
             return line.reopenedFrom;
     }
     return std::nullopt;
-}
-
-QString wholeNumberText(double value)
-{
-    // std::round takes halves away from zero; adding 0.0 turns a negative zero into 0.
-    return QString::number(std::round(value) + 0.0, 'f', 0);
 }
 
 QString wholeNumberText(const ExactAmount &value)

@@ -23,10 +23,31 @@ ExactAmount typedFigure(const QString &text)
     return readTypedField(QString(), text, TypedKind::Figure).value;
 }
 
-// The price the MRP value goes by: the MRP whenever the batch has one, else the sale price.
-ExactAmount mrpOf(const MedicineItem &medicine)
+const ExactAmount &zero()
 {
-    return medicine.mrp ? *medicine.mrp : max(ExactAmount(), medicine.salePrice.value_or(ExactAmount()));
+    static const ExactAmount none;
+    return none;
+}
+
+// The figures are compared on every read of a line, so they are looked at in place:
+// a copy of each would cost what keeping the figures saves.
+
+// MedicineItem::packPrice(): the sale price when above 0, else the MRP when above 0.
+const ExactAmount &packPriceOf(const MedicineItem &medicine)
+{
+    if (medicine.salePrice && medicine.salePrice->sign() > 0)
+        return *medicine.salePrice;
+    if (medicine.mrp && medicine.mrp->sign() > 0)
+        return *medicine.mrp;
+    return zero();
+}
+
+// The price the MRP value goes by: the MRP whenever the batch has one, else the sale price.
+const ExactAmount &mrpOf(const MedicineItem &medicine)
+{
+    if (medicine.mrp)
+        return *medicine.mrp;
+    return medicine.salePrice && medicine.salePrice->sign() > 0 ? *medicine.salePrice : zero();
 }
 
 const ExactAmount &availableOf(const MedicineItem &medicine)
@@ -47,7 +68,7 @@ bool PosCartLine::figuresCurrent() const
     if (!_figures)
         return false;
     const Inputs &in = _figures->inputs;
-    return in.packPrice == medicine.packPrice() && in.packSize == medicine.packSize()
+    return in.packPrice == packPriceOf(medicine) && in.packSize == medicine.packSize()
            && in.gstPercent == gstPercent && in.mrp == mrpOf(medicine)
            && in.availableQty == availableOf(medicine) && in.discountText == discountText
            && in.strips == strips && in.tabs == tabs;
@@ -57,7 +78,7 @@ const PosCartLine::Figures &PosCartLine::figures() const
 {
     if (figuresCurrent())
         return *_figures;
-    Figures worked{Inputs{medicine.packPrice(), medicine.packSize(), gstPercent, mrpOf(medicine),
+    Figures worked{Inputs{packPriceOf(medicine), medicine.packSize(), gstPercent, mrpOf(medicine),
                           availableOf(medicine), discountText, strips, tabs}};
     const Inputs &in = worked.inputs;
     worked.stripPrice = in.packPrice;

@@ -60,7 +60,7 @@ QList<MedicineItem> catalogue()
             item.batchNumber = QStringLiteral("B%1").arg(batchId);
             item.gstPercent = 12;
             item.rackLocation = QStringLiteral("R%1-S%2").arg(id % 20).arg(b + 1);
-            item.stockQty = double((seed >> 8) % 200);
+            item.stockQty = ExactAmount(qint64((seed >> 8) % 200));
             item.expiryDate = QDate(2025, 1, 1).addDays(int((seed >> (b + 4)) % 1500)).toString(Qt::ISODate);
             item.mrp = 30;
             item.purchasePrice = 20;

@@ -26,8 +26,8 @@ QList<MedicineItem> medicines(int count)
         item.medicineName = QStringLiteral("Medicine %1 %2 mg").arg(i).arg(50 * (i % 13 + 1));
         item.stockQty = i % 240;
         item.unitsPerPack = i % 3 == 0 ? 15 : 10;
-        item.mrp = 12.5 + i % 97;
-        item.salePrice = i % 4 == 0 ? 0.0 : 11.0 + i % 90;
+        item.mrp = ExactAmount::fraction(125 + 10 * (i % 97), 10);
+        item.salePrice = ExactAmount(i % 4 == 0 ? 0 : 11 + i % 90);
         item.rackLocation = QStringLiteral("%1%2").arg(QChar(u'A' + i % 6)).arg(i % 12 + 1);
         item.batchNumber = QStringLiteral("BT%1").arg(100000 + i);
         item.expiryDate = QStringLiteral("2027-%1-28").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));

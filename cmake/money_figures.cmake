@@ -18,6 +18,7 @@ set(money_folders
     features/refused_bills
     features/suppliers
     features/purchase
+    features/retail_counter
     features/sales_documents
     features/supplier_report
 )
@@ -34,14 +35,54 @@ set(money_files
     features/billing/sale_item_text.h
     features/billing/sale_item_text.cpp
     features/billing/sale_answer.cpp
-    features/retail_counter/pos_checkout_confirm.h
-    features/retail_counter/pos_checkout_dialog.h
-    features/retail_counter/pos_checkout_dialog.cpp
-    features/retail_counter/retail_checkout.cpp
-    features/retail_counter/retail_counter_dialogs.cpp
-    features/retail_counter/retail_sale.h
-    features/retail_counter/retail_sale.cpp
+    features/medicine/medicine_item.h
+    features/medicine/medicine_item.cpp
+    features/billing/medicine_search_item.h
+    features/billing/medicine_search_item.cpp
+    features/medicine_stock/stock_index.h
+    features/medicine_stock/stock_index.cpp
+    features/medicine_stock/stock_list_pdf.h
+    features/medicine_stock/stock_list_pdf.cpp
+    features/medicine_stock/stock_pane_rules.h
+    features/medicine_stock/stock_pane_rules.cpp
+    features/medicine_stock/stock_rules.h
+    features/medicine_stock/stock_rules.cpp
+    features/medicine_stock/stock_side_pane.h
+    features/medicine_stock/stock_side_pane.cpp
+    # The wholesale counter but the buyer's outstanding and credit limit
+    # (wholesale_counter_fields.h, wholesale_invoice.*), which the parties pages hold.
+    features/wholesale_counter/b2b_line_form.h
+    features/wholesale_counter/b2b_line_form.cpp
+    features/wholesale_counter/buyer_match.h
+    features/wholesale_counter/buyer_match.cpp
+    features/wholesale_counter/expiry_mark.h
+    features/wholesale_counter/expiry_mark.cpp
+    features/wholesale_counter/wholesale_buyer_figures.h
+    features/wholesale_counter/wholesale_buyer_figures.cpp
+    features/wholesale_counter/wholesale_counter_action_bar.h
+    features/wholesale_counter/wholesale_counter_action_bar.cpp
+    features/wholesale_counter/wholesale_counter_credit_line.h
+    features/wholesale_counter/wholesale_counter_credit_line.cpp
+    features/wholesale_counter/wholesale_counter_dialogs.h
+    features/wholesale_counter/wholesale_counter_dialogs.cpp
+    features/wholesale_counter/wholesale_counter_fields.cpp
+    features/wholesale_counter/wholesale_counter_footer.h
+    features/wholesale_counter/wholesale_counter_footer.cpp
+    features/wholesale_counter/wholesale_counter_grid.h
+    features/wholesale_counter/wholesale_counter_grid.cpp
+    features/wholesale_counter/wholesale_counter_header.h
+    features/wholesale_counter/wholesale_counter_header.cpp
+    features/wholesale_counter/wholesale_counter_look.h
+    features/wholesale_counter/wholesale_counter_look.cpp
+    features/wholesale_counter/wholesale_counter_prompts.h
+    features/wholesale_counter/wholesale_counter_screen.h
+    features/wholesale_counter/wholesale_counter_screen.cpp
+    features/wholesale_counter/wholesale_counter_state.h
+    features/wholesale_counter/wholesale_counter_state.cpp
+    features/wholesale_counter/wholesale_invoice_submit.h
     features/wholesale_counter/wholesale_invoice_submit.cpp
+    features/wholesale_counter/wholesale_line_row.h
+    features/wholesale_counter/wholesale_line_row.cpp
     features/wholesale_counter/wholesale_totals.h
     features/wholesale_counter/wholesale_totals.cpp
     features/billing/pos_receipt_line.h
@@ -112,10 +153,12 @@ set(not_money
     "features/sales_documents/sales_preview_pages.cpp|const double small = base - 2"
     # A JSON number reaches Qt as a double: read once, as the decimal the server wrote.
     "base/json_exact.cpp|value.toDouble()"
-    # The catalogue holds a medicine's GST percent as a double: read once, as the decimal
-    # the server wrote.
-    "features/billing/sale_item_text.h|std::optional<ExactAmount> gstRateOf(double cataloguePercent)"
-    "features/billing/sale_item_text.cpp|std::optional<ExactAmount> gstRateOf(double cataloguePercent)"
+    # A number column of the medicine cache comes back from SQLite as a double: read
+    # once, as the decimal it stores.
+    "features/medicine/medicine_item.cpp|        return value.toDouble();"
+    # Whole counts of the catalogue (ids, tablets a pack, the reorder level) sent as
+    # JSON numbers: only their whole part is kept.
+    "features/medicine/medicine_item.cpp|const double number = value.toDouble();"
     # A tablet's price the client sent as a quotient comes back as a JSON number: read
     # once, back as that quotient.
     "features/billing/queued_sale.cpp|if (value.isDouble() && std::isfinite(value.toDouble()))"

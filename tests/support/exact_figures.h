@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QTest>
 
 #include "base/exact_amount.h"
@@ -21,6 +26,25 @@ namespace tessaro::test {
 inline ExactAmount exact(const char *decimal)
 {
     return ExactAmount::fromDecimalText(decimal).value();
+}
+
+// A figure a fixture writes as a double literal, as the decimal it reads as: 55.5 is
+// fifty-five and a half, exactly (ExactAmount::fromNumber()).
+inline ExactAmount decimalOf(double value)
+{
+    return ExactAmount::fromNumber(value);
+}
+
+inline std::optional<ExactAmount> decimalOf(const std::optional<double> &value)
+{
+    return value ? std::optional<ExactAmount>(ExactAmount::fromNumber(*value)) : std::nullopt;
+}
+
+// An exact figure as the JSON number a server writes of it, read the way Qt reads that
+// number from a reply's text.
+inline QJsonValue jsonNumberOf(const ExactAmount &value)
+{
+    return QJsonDocument::fromJson("[" + value.decimalText(12).toUtf8() + "]").array().at(0);
 }
 
 } // namespace tessaro::test

@@ -72,7 +72,7 @@ QJsonObject retailSalePayload(const RetailSaleParties &parties, PosPaymentMode m
             {QStringLiteral("batchId"), idOrNull(line.medicine.batchId)},
             {QStringLiteral("quantity"), line.stockQuantity().toDouble()},
             {QStringLiteral("unitPrice"), line.tabletPrice().toDouble()},
-            {QStringLiteral("gstRate"), line.gstPercent},
+            {QStringLiteral("gstRate"), line.gstPercent.toDouble()},
             {QStringLiteral("discountType"), QStringLiteral("PERCENT")},
             {QStringLiteral("discountValue"), line.discountPercent().toDouble()},
             {QStringLiteral("discountPercent"), line.discountPercent().toDouble()},

@@ -1,5 +1,6 @@
 #include "features/billing/medicine_search_item.h"
 
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/server_id.h"
 
@@ -14,12 +15,12 @@ MedicineSearchItem MedicineSearchItem::fromJson(const QJsonObject &json)
         json::firstPresent(json, QStringLiteral("medicineName"), QStringLiteral("medicine_name"),
                            json::optionalString)
             .value_or(QStringLiteral("Medicine ") + json::scalarText(rawId).value_or(QStringLiteral("null")));
-    item.stockQty = json::firstPresent(json, QStringLiteral("stockQty"), QStringLiteral("stock_qty"),
-                                       json::optionalDouble)
-                        .value_or(0);
+    item.stockQty =
+        json::firstPresent(json, QStringLiteral("stockQty"), QStringLiteral("stock_qty"), json::optionalExact)
+            .value_or(ExactAmount());
     item.mrp =
-        json::firstPresent(json, QStringLiteral("mrp"), QStringLiteral("salePrice"), json::optionalDouble)
-            .value_or(0);
+        json::firstPresent(json, QStringLiteral("mrp"), QStringLiteral("salePrice"), json::optionalExact)
+            .value_or(ExactAmount());
     item.unitsPerPack = json::optionalWholeNumber(json, QStringLiteral("unitsPerPack"));
     if (const auto packSize = json::optionalString(json, QStringLiteral("packSize")))
         item.packSize = *packSize;
@@ -33,8 +34,8 @@ MedicineSearchItem MedicineSearchItem::fromJson(const QJsonObject &json)
                            .value_or(QStringLiteral("UNKNOWN"));
     item.batchId = json::optionalId(json, QStringLiteral("batchId"));
     item.expiryDate = json::optionalString(json, QStringLiteral("expiryDate"));
-    item.salePrice = json::optionalDouble(json, QStringLiteral("salePrice"));
-    item.gstPercent = json::optionalDouble(json, QStringLiteral("gstPercent"));
+    item.salePrice = json::optionalExact(json, QStringLiteral("salePrice"));
+    item.gstPercent = json::optionalExact(json, QStringLiteral("gstPercent"));
     item.hsnCode =
         json::firstPresent(json, QStringLiteral("hsnCode"), QStringLiteral("hsn_code"), json::optionalString)
             .value_or(QStringLiteral("300490"));

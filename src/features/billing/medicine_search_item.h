@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One medicine batch as the wholesale counter's line search lists it.
@@ -12,15 +14,16 @@ struct MedicineSearchItem
 {
     qint64 id = 0;
     QString medicineName;
-    double stockQty = 0;
-    double mrp = 0;
+    // Tablets, and the price of a pack, as the decimals the server wrote.
+    ExactAmount stockQty;
+    ExactAmount mrp;
     // "1×10" style pack text.
     QString packSize;
     QString batchNumber = QStringLiteral("UNKNOWN");
     std::optional<qint64> batchId;
     std::optional<QString> expiryDate;
-    std::optional<double> salePrice;
-    std::optional<double> gstPercent;
+    std::optional<ExactAmount> salePrice;
+    std::optional<ExactAmount> gstPercent;
     std::optional<qint64> unitsPerPack;
     QString hsnCode = QStringLiteral("300490");
     // The maker, which the counter's own tax invoice prints as the server's copy does.

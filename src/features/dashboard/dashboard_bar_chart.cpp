@@ -48,7 +48,7 @@ void DashboardBarChart::updateDescription()
         parts << _message;
     for (const QVariantMap &point : _painter.data) {
         parts << QStringLiteral("%1 %2").arg(point.value(_painter.labelKey).toString(),
-                                             amountText(point.value(_painter.valueKey).toDouble()));
+                                             point.value(_painter.amountKey).toString());
     }
     setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }

@@ -48,6 +48,8 @@ struct DashboardBarPainter
     QList<QVariantMap> data;
     QString labelKey = QStringLiteral("day");
     QString valueKey = QStringLiteral("revenue");
+    // The point's amount as text, for what reads the chart out.
+    QString amountKey = QStringLiteral("amount");
     // The top of the scale.
     double maxValue = 0;
     QColor color = palette::teal700;

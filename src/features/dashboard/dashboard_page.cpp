@@ -356,10 +356,14 @@ void DashboardPage::renderChart()
     if (trend.value) {
         const QLocale locale;
         for (const DashboardSalesDay &day : *trend.value) {
+            // The bar's height is a place on the chart, where a double is close enough;
+            // the amount read out is the exact sum, rounded once.
+            const double height = day.revenue.toDouble();
             painter.data.append(
                 QVariantMap{{painter.labelKey, locale.toString(day.date, QStringLiteral("ddd"))},
-                            {painter.valueKey, day.revenue}});
-            painter.maxValue = std::max(painter.maxValue, day.revenue);
+                            {painter.valueKey, height},
+                            {painter.amountKey, amountText(day.revenue)}});
+            painter.maxValue = std::max(painter.maxValue, height);
         }
     }
     _chart->setPainter(painter);

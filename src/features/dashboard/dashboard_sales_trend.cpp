@@ -31,7 +31,7 @@ QList<DashboardSalesDay> DashboardSalesTrend::daysFromReport(const SalesReport &
 {
     QList<DashboardSalesDay> days;
     for (int back = dayCount - 1; back >= 0; --back)
-        days.append({today.addDays(-back), 0.0});
+        days.append({today.addDays(-back), ExactAmount()});
     const QDate first = days.first().date;
     for (const SalesDataPoint &point : report.grouped) {
         const std::optional<QDate> date = reportformat::periodDay(point.period);
@@ -39,9 +39,8 @@ QList<DashboardSalesDay> DashboardSalesTrend::daysFromReport(const SalesReport &
         // this chart.
         if (!date || *date < first || *date > today)
             continue;
-        // Added as the decimals they are; the chart takes the sum as its bar's number.
-        double &revenue = days[first.daysTo(*date)].revenue;
-        revenue = (ExactAmount::fromNumber(revenue) + point.revenue).toDouble();
+        // Added as the decimals they are.
+        days[first.daysTo(*date)].revenue += point.revenue;
     }
     return days;
 }

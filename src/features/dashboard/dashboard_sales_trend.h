@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/exact_amount.h"
 #include "core/state/async_value.h"
 #include "core/state/generation_counter.h"
 #include "features/reports/sales_report.h"
@@ -20,8 +21,8 @@ class ProviderContainer;
 struct DashboardSalesDay
 {
     QDate date;
-    // Rupees.
-    double revenue = 0.0;
+    // Rupees, the sum of the day's figures as the server wrote them.
+    ExactAmount revenue;
 
     bool operator==(const DashboardSalesDay &) const = default;
 };

@@ -8,6 +8,7 @@
 
 #include "base/app_error.h"
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/server_id.h"
 
@@ -100,9 +101,22 @@ QVariant stored(const std::optional<QString> &value)
     return value ? storedText(*value) : QVariant();
 }
 
+// A figure goes to its number column as the decimal it is: the column's REAL affinity
+// keeps it a number, so an older client reads it as it always did, and it reads back
+// here as that decimal. A quotient no decimal writes keeps twelve decimals.
+QVariant stored(const ExactAmount &value)
+{
+    return value.decimalText(12);
+}
+
+QVariant stored(qint64 value)
+{
+    return value;
+}
+
 template <typename T> QVariant stored(const std::optional<T> &value)
 {
-    return value ? QVariant::fromValue(*value) : QVariant();
+    return value ? stored(*value) : QVariant();
 }
 
 } // namespace
@@ -130,14 +144,14 @@ qint64 MedicineItem::readInt(const QJsonValue &value)
     return readIntOrNull(value).value_or(0);
 }
 
-std::optional<double> MedicineItem::readDoubleOrNull(const QJsonValue &value)
+std::optional<ExactAmount> MedicineItem::readExactOrNull(const QJsonValue &value)
 {
-    return json::lenientNumber(value);
+    return json::lenientExact(value);
 }
 
-double MedicineItem::readDouble(const QJsonValue &value)
+ExactAmount MedicineItem::readExact(const QJsonValue &value)
 {
-    return readDoubleOrNull(value).value_or(0.0);
+    return json::lenientExact(value, ExactAmount());
 }
 
 std::optional<QString> MedicineItem::readDateString(const QJsonValue &value)
@@ -178,7 +192,7 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
     item.category = json::optionalString(json, QStringLiteral("category"));
     item.barcode = json::optionalString(json, QStringLiteral("barcode"));
     item.batchNumber = textOf("batchNumber", "batch_number");
-    item.gstPercent = readDoubleOrNull(value("gstPercent", "gst_percent"));
+    item.gstPercent = readExactOrNull(value("gstPercent", "gst_percent"));
     item.rackLocation = textOf("rackLocation", "rack_location");
 
     // A row that gives only the available quantity has it as its stock too.
@@ -188,23 +202,23 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
         if (!isAbsent(stock))
             break;
     }
-    item.stockQty = readDouble(stock);
+    item.stockQty = readExact(stock);
 
     item.expiryDate = readDateString(value("expiryDate", "expiry_date"));
-    item.mrp = readDoubleOrNull(json.value(QLatin1String("mrp")));
-    item.purchasePrice = readDoubleOrNull(value("purchasePrice", "purchase_price"));
-    item.salePrice = readDoubleOrNull(value("salePrice", "sale_price"));
-    item.availableQty = readDoubleOrNull(value("availableQty", "available_qty"));
+    item.mrp = readExactOrNull(json.value(QLatin1String("mrp")));
+    item.purchasePrice = readExactOrNull(value("purchasePrice", "purchase_price"));
+    item.salePrice = readExactOrNull(value("salePrice", "sale_price"));
+    item.availableQty = readExactOrNull(value("availableQty", "available_qty"));
     item.unitsPerPack = readIntOrNull(value("unitsPerPack", "units_per_pack")).value_or(10);
     item.drugSchedule = textOf("drugSchedule", "drug_schedule").value_or(QStringLiteral("OTC"));
     item.activeBatches = readIntOrNull(value("activeBatches", "active_batches")).value_or(0);
     item.nearestExpiry = readDateString(value("nearestExpiry", "nearest_expiry"));
-    item.minMrp = readDoubleOrNull(value("minMrp", "min_mrp"));
-    item.maxMrp = readDoubleOrNull(value("maxMrp", "max_mrp"));
-    item.minPurchasePrice = readDoubleOrNull(value("minPurchasePrice", "min_purchase_price"));
-    item.maxPurchasePrice = readDoubleOrNull(value("maxPurchasePrice", "max_purchase_price"));
-    item.minSalePrice = readDoubleOrNull(value("minSalePrice", "min_sale_price"));
-    item.maxSalePrice = readDoubleOrNull(value("maxSalePrice", "max_sale_price"));
+    item.minMrp = readExactOrNull(value("minMrp", "min_mrp"));
+    item.maxMrp = readExactOrNull(value("maxMrp", "max_mrp"));
+    item.minPurchasePrice = readExactOrNull(value("minPurchasePrice", "min_purchase_price"));
+    item.maxPurchasePrice = readExactOrNull(value("maxPurchasePrice", "max_purchase_price"));
+    item.minSalePrice = readExactOrNull(value("minSalePrice", "min_sale_price"));
+    item.maxSalePrice = readExactOrNull(value("maxSalePrice", "max_sale_price"));
     item.status = json::optionalString(json, QStringLiteral("status")).value_or(QStringLiteral("ACTIVE"));
     item.reorderLevel = readIntOrNull(value("reorderLevel", "reorder_level")).value_or(10);
     item.lastPurchaseDate = readDateString(value("lastPurchaseDate", "last_purchase_date"));
@@ -287,24 +301,24 @@ MedicineItem MedicineItem::fromDbValues(const QVariantList &values)
     item.category = textOf(Category);
     item.barcode = textOf(Barcode);
     item.batchNumber = textOf(BatchNumber);
-    item.gstPercent = readDoubleOrNull(column(GstPercent));
+    item.gstPercent = readExactOrNull(column(GstPercent));
     item.rackLocation = textOf(RackLocation);
-    item.stockQty = readDouble(column(StockQty));
+    item.stockQty = readExact(column(StockQty));
     item.expiryDate = textOf(ExpiryDate);
-    item.mrp = readDoubleOrNull(column(Mrp));
-    item.purchasePrice = readDoubleOrNull(column(PurchasePrice));
-    item.salePrice = readDoubleOrNull(column(SalePrice));
-    item.availableQty = readDoubleOrNull(column(AvailableQty));
+    item.mrp = readExactOrNull(column(Mrp));
+    item.purchasePrice = readExactOrNull(column(PurchasePrice));
+    item.salePrice = readExactOrNull(column(SalePrice));
+    item.availableQty = readExactOrNull(column(AvailableQty));
     item.unitsPerPack = readIntOrNull(column(UnitsPerPack)).value_or(10);
     item.drugSchedule = textOf(DrugSchedule).value_or(QStringLiteral("OTC"));
     item.activeBatches = readIntOrNull(column(ActiveBatches)).value_or(0);
     item.nearestExpiry = textOf(NearestExpiry);
-    item.minMrp = readDoubleOrNull(column(MinMrp));
-    item.maxMrp = readDoubleOrNull(column(MaxMrp));
-    item.minPurchasePrice = readDoubleOrNull(column(MinPurchasePrice));
-    item.maxPurchasePrice = readDoubleOrNull(column(MaxPurchasePrice));
-    item.minSalePrice = readDoubleOrNull(column(MinSalePrice));
-    item.maxSalePrice = readDoubleOrNull(column(MaxSalePrice));
+    item.minMrp = readExactOrNull(column(MinMrp));
+    item.maxMrp = readExactOrNull(column(MaxMrp));
+    item.minPurchasePrice = readExactOrNull(column(MinPurchasePrice));
+    item.maxPurchasePrice = readExactOrNull(column(MaxPurchasePrice));
+    item.minSalePrice = readExactOrNull(column(MinSalePrice));
+    item.maxSalePrice = readExactOrNull(column(MaxSalePrice));
     item.status = textOf(Status).value_or(QStringLiteral("ACTIVE"));
     item.reorderLevel = readIntOrNull(column(ReorderLevel)).value_or(10);
     item.lastPurchaseDate = readDateString(column(LastPurchaseDate));
@@ -376,7 +390,7 @@ QVariantList MedicineItem::toDbValues(const QString &updatedAt) const
         stored(batchNumber),
         stored(gstPercent),
         stored(rackLocation),
-        stockQty,
+        stored(stockQty),
         stored(expiryDate),
         stored(mrp),
         stored(purchasePrice),
@@ -441,23 +455,23 @@ QString MedicineItem::cacheKey() const
     return QStringLiteral("%1_%2_%3").arg(tenantId).arg(id).arg(batch);
 }
 
-double MedicineItem::packPrice() const
+ExactAmount MedicineItem::packPrice() const
 {
-    if (salePrice && *salePrice > 0)
+    if (salePrice && salePrice->sign() > 0)
         return *salePrice;
-    if (mrp && *mrp > 0)
+    if (mrp && mrp->sign() > 0)
         return *mrp;
-    return 0;
+    return {};
 }
 
-double MedicineItem::tabletPrice() const
+ExactAmount MedicineItem::tabletPrice() const
 {
-    return packPrice() / double(packSize());
+    return packPrice() / ExactAmount(packSize());
 }
 
 bool MedicineItem::isLowStock() const
 {
-    return availableQty.value_or(stockQty) <= double(reorderLevel);
+    return availableQty.value_or(stockQty) <= ExactAmount(reorderLevel);
 }
 
 bool MedicineItem::isExpired(const QDateTime &now) const

@@ -10,10 +10,15 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One medicine with one of its batches, as the server's medicine list and the local
 // medicine cache give it. Quantities count tablets, prices one pack (strip).
+//
+// Prices, percents and quantities are exact, the decimals the server wrote; the cache
+// keeps them in its number columns and reads them back as those decimals.
 //
 // Readers are lenient about numbers and dates (a number sent as text still reads) and
 // strict about text: a text field holding a number, a list or an object refuses the
@@ -24,29 +29,29 @@ struct MedicineItem
     std::optional<qint64> batchId;
     qint64 tenantId = 0;
     QString medicineName;
-    double stockQty = 0;
+    ExactAmount stockQty;
     std::optional<QString> genericName;
     std::optional<QString> companyName;
     std::optional<QString> category;
     std::optional<QString> barcode;
     std::optional<QString> batchNumber;
-    std::optional<double> gstPercent;
+    std::optional<ExactAmount> gstPercent;
     std::optional<QString> rackLocation;
     std::optional<QString> expiryDate;
-    std::optional<double> mrp;
-    std::optional<double> purchasePrice;
-    std::optional<double> salePrice;
-    std::optional<double> availableQty;
+    std::optional<ExactAmount> mrp;
+    std::optional<ExactAmount> purchasePrice;
+    std::optional<ExactAmount> salePrice;
+    std::optional<ExactAmount> availableQty;
     qint64 unitsPerPack = 10;
     QString drugSchedule = QStringLiteral("OTC");
     qint64 activeBatches = 0;
     std::optional<QString> nearestExpiry;
-    std::optional<double> minMrp;
-    std::optional<double> maxMrp;
-    std::optional<double> minPurchasePrice;
-    std::optional<double> maxPurchasePrice;
-    std::optional<double> minSalePrice;
-    std::optional<double> maxSalePrice;
+    std::optional<ExactAmount> minMrp;
+    std::optional<ExactAmount> maxMrp;
+    std::optional<ExactAmount> minPurchasePrice;
+    std::optional<ExactAmount> maxPurchasePrice;
+    std::optional<ExactAmount> minSalePrice;
+    std::optional<ExactAmount> maxSalePrice;
     QString status = QStringLiteral("ACTIVE");
     qint64 reorderLevel = 10;
     std::optional<QString> lastPurchaseDate;
@@ -87,11 +92,11 @@ struct MedicineItem
     QString cacheKey() const;
     // Selling price of one pack: the sale price when above 0, else the MRP when above 0,
     // else 0.
-    double packPrice() const;
+    ExactAmount packPrice() const;
     // The pack size in tablets for working out quantities and prices: below 1 counts as 1.
     qint64 packSize() const { return unitsPerPack < 1 ? 1 : unitsPerPack; }
-    // Selling price of one tablet: packPrice() over packSize().
-    double tabletPrice() const;
+    // Selling price of one tablet: packPrice() over packSize(), the exact quotient.
+    ExactAmount tabletPrice() const;
     // The available quantity (else the stock) is at or below the reorder level.
     bool isLowStock() const;
     // The expiry moment lies before `now`; a bare date means local midnight at its start,
@@ -110,8 +115,8 @@ struct MedicineItem
 private:
     static std::optional<qint64> readIntOrNull(const QJsonValue &value);
     static qint64 readInt(const QJsonValue &value);
-    static std::optional<double> readDoubleOrNull(const QJsonValue &value);
-    static double readDouble(const QJsonValue &value);
+    static std::optional<ExactAmount> readExactOrNull(const QJsonValue &value);
+    static ExactAmount readExact(const QJsonValue &value);
     static std::optional<QString> readDateString(const QJsonValue &value);
 };
 

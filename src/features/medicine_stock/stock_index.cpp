@@ -46,7 +46,7 @@ StockIndex::StockIndex(QList<MedicineItem> medicines)
         keys.batch = fold(medicine.batchNumber);
         keys.price = medicine.packPrice();
         keys.quantity = stock::onHandQuantity(medicine);
-        keys.reorderLevel = double(medicine.reorderLevel);
+        keys.reorderLevel = ExactAmount(medicine.reorderLevel);
         _keys.append(keys);
     }
 }

@@ -51,9 +51,9 @@ private:
         QStringView generic;
         QStringView barcode;
         QStringView batch;
-        double price = 0;
-        double quantity = 0;
-        double reorderLevel = 0;
+        ExactAmount price;
+        ExactAmount quantity;
+        ExactAmount reorderLevel;
     };
 
     // The text lower-cased: the text itself when lower case changes nothing, else a

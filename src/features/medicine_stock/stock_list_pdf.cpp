@@ -55,19 +55,13 @@ QStringList stockListHeaders()
 
 QString stockListQuantity(const MedicineItem &medicine)
 {
-    const double quantity = medicine.availableQty.value_or(medicine.stockQty);
-    // std::round takes halves away from zero: 12.5 gives 13 and -2.5 gives -3.
-    return QString::number(static_cast<qint64>(std::round(quantity)));
+    // Halves away from zero: 12.5 gives 13 and -2.5 gives -3.
+    return QString::number(medicine.availableQty.value_or(medicine.stockQty).roundedWhole());
 }
 
 QString stockListPrice(const MedicineItem &medicine)
 {
-    double price = 0;
-    if (medicine.salePrice && *medicine.salePrice > 0)
-        price = *medicine.salePrice;
-    else if (medicine.mrp && *medicine.mrp > 0)
-        price = *medicine.mrp;
-    return amountText(price);
+    return amountText(medicine.packPrice());
 }
 
 QStringList stockListCells(const MedicineItem &medicine, int position)

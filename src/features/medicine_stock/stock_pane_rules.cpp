@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/rupee_format.h"
 #include "base/server_id.h"
@@ -120,9 +121,9 @@ BatchRow batchRow(const QJsonObject &batch)
     const std::optional<QString> number = json::scalarText(batch.value(QStringLiteral("batchNumber")));
     row.batchNumber = number ? *number : dash;
     row.expiry = formatExpiry(textOrNull(batch, QStringLiteral("expiryDate")));
-    row.mrp = amountText(json::lenientDouble(batch.value(QStringLiteral("mrp"))));
-    const double stock = json::lenientDouble(batch.value(QStringLiteral("availableQty")));
-    row.stock = QString::number(stock, 'f', 0);
+    row.mrp = amountText(json::lenientExact(batch.value(QStringLiteral("mrp")), ExactAmount()));
+    const ExactAmount stock = json::lenientExact(batch.value(QStringLiteral("availableQty")), ExactAmount());
+    row.stock = stock.fixedText(0);
     row.inStock = stock > 0;
     const bool expired = batch.value(QStringLiteral("isExpired")).toBool(false);
     const bool soon = batch.value(QStringLiteral("isExpiringSoon")).toBool(false);
@@ -159,7 +160,7 @@ QJsonObject medicineEditBody(const MedicineItem &medicine, const MedicineEditInp
     body.insert(QStringLiteral("barcode"), trimmedOrNull(input.barcode));
     body.insert(QStringLiteral("rackLocation"), trimmedOrNull(input.rackLocation));
     body.insert(QStringLiteral("drugSchedule"), input.drugSchedule);
-    body.insert(QStringLiteral("reorderLevel"), double(input.reorderLevel));
+    body.insert(QStringLiteral("reorderLevel"), QJsonValue(input.reorderLevel));
     body.insert(QStringLiteral("hsnCode"), hsn.isEmpty() ? QStringLiteral("300490") : hsn);
     return body;
 }
@@ -276,7 +277,7 @@ PurchaseLine reorderLine(const MedicineItem &medicine)
     line.edit(PurchaseLineField::rackLocation, text(medicine.rackLocation));
     line.edit(PurchaseLineField::drugSchedule, medicine.drugSchedule);
     line.edit(PurchaseLineField::gstPercent, medicine.gstPercent
-                                                 ? QString::number(std::llround(*medicine.gstPercent))
+                                                 ? QString::number(medicine.gstPercent->roundedWhole())
                                                  : QStringLiteral("0"));
     line.edit(PurchaseLineField::tabsPerStrip, QString::number(medicine.unitsPerPack));
     return line;

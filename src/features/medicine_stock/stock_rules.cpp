@@ -14,7 +14,7 @@ namespace tessaro::stock {
 namespace {
 
 // The banner counts up to this many units as low, whatever the reorder level.
-constexpr double bannerLowStockUnits = 10;
+constexpr int bannerLowStockUnits = 10;
 constexpr qint64 within3MonthsDays = 90;
 constexpr qint64 expiringSoonDays = 30;
 
@@ -72,7 +72,7 @@ QStringList sortOrders()
             QStringLiteral("Price: High-Low")};
 }
 
-double onHandQuantity(const MedicineItem &medicine)
+ExactAmount onHandQuantity(const MedicineItem &medicine)
 {
     return medicine.availableQty.value_or(medicine.stockQty);
 }
@@ -114,7 +114,7 @@ StockCounts stockCounts(const QList<MedicineItem> &medicines)
 {
     StockCounts counts;
     for (const MedicineItem &medicine : medicines) {
-        const double quantity = onHandQuantity(medicine);
+        const ExactAmount quantity = onHandQuantity(medicine);
         if (quantity <= 0)
             ++counts.outOfStock;
         else if (quantity <= bannerLowStockUnits)
@@ -197,7 +197,7 @@ RowMarks rowMarks(const MedicineItem &medicine, int position, bool selected)
     }
     const QColor defaultName = selected ? palette::teal700 : palette::slate900;
     marks.boldName = selected;
-    if (onHandQuantity(medicine) <= double(medicine.reorderLevel)) {
+    if (onHandQuantity(medicine) <= ExactAmount(medicine.reorderLevel)) {
         marks.dot = rose;
         marks.name = defaultName;
     } else if (kind == ScheduleKind::H1OrX) {
@@ -227,7 +227,7 @@ BadgeColors scheduleBadgeColors(const QString &schedule)
 
 QString quantityText(const MedicineItem &medicine)
 {
-    return QString::number(onHandQuantity(medicine), 'f', 0);
+    return onHandQuantity(medicine).fixedText(0);
 }
 
 QColor quantityColor(const MedicineItem &medicine)
@@ -253,9 +253,9 @@ QString longestPriceText(const QList<MedicineItem> &medicines)
 {
     // The longer of two amounts is the one of the greater size; a range is at most as
     // long as its greatest lower and greatest upper end together.
-    double single = 0;
-    double low = 0;
-    double high = 0;
+    ExactAmount single;
+    ExactAmount low;
+    ExactAmount high;
     bool anyRange = false;
     bool negative = false;
     for (const MedicineItem &medicine : medicines) {
@@ -263,11 +263,11 @@ QString longestPriceText(const QList<MedicineItem> &medicines)
             continue;
         negative = negative || *medicine.minMrp < 0 || *medicine.maxMrp < 0;
         if (*medicine.minMrp == *medicine.maxMrp) {
-            single = std::max(single, std::abs(*medicine.minMrp));
+            single = max(single, medicine.minMrp->abs());
         } else {
             anyRange = true;
-            low = std::max(low, std::abs(*medicine.minMrp));
-            high = std::max(high, std::abs(*medicine.maxMrp));
+            low = max(low, medicine.minMrp->abs());
+            high = max(high, medicine.maxMrp->abs());
         }
     }
     const QString sign = negative ? QStringLiteral("-") : QString();

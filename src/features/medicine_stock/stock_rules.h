@@ -35,7 +35,7 @@ QStringList sortOrders();
 
 // Every quantity rule of the page reads this: the available quantity when the record
 // has one, else the stock quantity.
-double onHandQuantity(const MedicineItem &medicine);
+ExactAmount onHandQuantity(const MedicineItem &medicine);
 
 // The medicine passes the stock filter `filter` at `now`; an unknown value passes all.
 bool passesStockFilter(const MedicineItem &medicine, const QString &filter, const QDateTime &now);

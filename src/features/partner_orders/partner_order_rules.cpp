@@ -216,8 +216,7 @@ QList<QJsonObject> lowStockLines(const QList<MedicineItem> &medicines)
     QList<QJsonObject> lines;
     for (const MedicineItem &medicine : medicines) {
         const ExactAmount level(medicine.reorderLevel);
-        // The stock as the catalogue holds it, read as its decimal.
-        const ExactAmount stock = ExactAmount::fromNumber(medicine.stockQty);
+        const ExactAmount &stock = medicine.stockQty;
         if (stock > level)
             continue;
         const ExactAmount wanted = clamp(ExactAmount(2) * level - stock, ExactAmount(10), ExactAmount(500));

@@ -16,11 +16,10 @@ MedicineItem standIn(const QueuedSaleItem &item, qint64 tenantId)
     medicine.tenantId = tenantId;
     medicine.medicineName = QStringLiteral("Medicine #") + QString::number(item.medicineId);
     medicine.unitsPerPack = 1;
-    // The catalogue keeps a medicine's figures as doubles; the bill's own figures, not
-    // these, make its lines and its amount.
-    medicine.salePrice = item.unitPrice.toDouble();
-    medicine.stockQty = item.quantity.toDouble();
-    medicine.gstPercent = item.gstRate.toDouble();
+    // The bill's own figures, not these, make its lines and its amount.
+    medicine.salePrice = item.unitPrice;
+    medicine.stockQty = item.quantity;
+    medicine.gstPercent = item.gstRate;
     return medicine;
 }
 

@@ -23,22 +23,43 @@ ExactAmount typedFigure(const QString &text)
     return readTypedField(QString(), text, TypedKind::Figure).value;
 }
 
-// The price the MRP value goes by: the MRP whenever the batch has one, else the sale price.
-double mrpOf(const MedicineItem &medicine)
+const ExactAmount &zero()
 {
-    return medicine.mrp ? *medicine.mrp : std::max(0.0, medicine.salePrice.value_or(0));
+    static const ExactAmount none;
+    return none;
 }
 
-double availableOf(const MedicineItem &medicine)
+// The figures are compared on every read of a line, so they are looked at in place:
+// a copy of each would cost what keeping the figures saves.
+
+// MedicineItem::packPrice(): the sale price when above 0, else the MRP when above 0.
+const ExactAmount &packPriceOf(const MedicineItem &medicine)
 {
-    return medicine.availableQty.value_or(medicine.stockQty);
+    if (medicine.salePrice && medicine.salePrice->sign() > 0)
+        return *medicine.salePrice;
+    if (medicine.mrp && medicine.mrp->sign() > 0)
+        return *medicine.mrp;
+    return zero();
+}
+
+// The price the MRP value goes by: the MRP whenever the batch has one, else the sale price.
+const ExactAmount &mrpOf(const MedicineItem &medicine)
+{
+    if (medicine.mrp)
+        return *medicine.mrp;
+    return medicine.salePrice && medicine.salePrice->sign() > 0 ? *medicine.salePrice : zero();
+}
+
+const ExactAmount &availableOf(const MedicineItem &medicine)
+{
+    return medicine.availableQty ? *medicine.availableQty : medicine.stockQty;
 }
 
 } // namespace
 
 PosCartLine::PosCartLine(MedicineItem item)
     : medicine(std::move(item))
-    , gstPercent(medicine.gstPercent.value_or(0))
+    , gstPercent(medicine.gstPercent.value_or(ExactAmount()))
     , key(++lastKey)
 {}
 
@@ -47,7 +68,7 @@ bool PosCartLine::figuresCurrent() const
     if (!_figures)
         return false;
     const Inputs &in = _figures->inputs;
-    return in.packPrice == medicine.packPrice() && in.packSize == medicine.packSize()
+    return in.packPrice == packPriceOf(medicine) && in.packSize == medicine.packSize()
            && in.gstPercent == gstPercent && in.mrp == mrpOf(medicine)
            && in.availableQty == availableOf(medicine) && in.discountText == discountText
            && in.strips == strips && in.tabs == tabs;
@@ -57,13 +78,11 @@ const PosCartLine::Figures &PosCartLine::figures() const
 {
     if (figuresCurrent())
         return *_figures;
-    Figures worked{Inputs{medicine.packPrice(), medicine.packSize(), gstPercent, mrpOf(medicine),
+    Figures worked{Inputs{packPriceOf(medicine), medicine.packSize(), gstPercent, mrpOf(medicine),
                           availableOf(medicine), discountText, strips, tabs}};
     const Inputs &in = worked.inputs;
-    // A line reopened from a posted bill with no pack to go by holds the posted price of
-    // a tablet, which may be a quotient the counter sent (see fromSentQuotient()).
-    worked.stripPrice = ExactAmount::fromSentQuotient(in.packPrice);
-    worked.gstRate = ExactAmount::fromNumber(gstPercent);
+    worked.stripPrice = in.packPrice;
+    worked.gstRate = gstPercent;
     Amounts &amounts = worked.amounts;
     // strips × price + tabs × price / pack, over one denominator.
     const ExactAmount pack(in.packSize);
@@ -73,9 +92,8 @@ const PosCartLine::Figures &PosCartLine::figures() const
     amounts.taxable = amounts.base - amounts.discount;
     amounts.tax = amounts.taxable * worked.gstRate / 100;
     amounts.total = amounts.taxable + amounts.tax;
-    worked.mrpValue = ExactAmount::fromNumber(in.mrp) * (ExactAmount(100) + worked.gstRate) / 100
-                      * tablets / pack;
-    worked.available = ExactAmount::fromNumber(in.availableQty);
+    worked.mrpValue = in.mrp * (ExactAmount(100) + worked.gstRate) / 100 * tablets / pack;
+    worked.available = in.availableQty;
     worked.overStock = tablets > worked.available;
     worked.stripPriceText = amountText(worked.stripPrice);
     worked.lineTotalText = amountText(amounts.total);
@@ -208,12 +226,6 @@ std::optional<QString> reopenedBillOf(const QList<PosCartLine> &lines)
             return line.reopenedFrom;
     }
     return std::nullopt;
-}
-
-QString wholeNumberText(double value)
-{
-    // std::round takes halves away from zero; adding 0.0 turns a negative zero into 0.
-    return QString::number(std::round(value) + 0.0, 'f', 0);
 }
 
 QString wholeNumberText(const ExactAmount &value)

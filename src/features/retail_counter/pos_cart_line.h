@@ -34,7 +34,7 @@ struct PosCartLine
     ExactAmount strips;
     ExactAmount tabs;
     // Copied once from the medicine as the server wrote it, 0 when it has none.
-    double gstPercent = 0;
+    ExactAmount gstPercent;
     QString stripsText;
     QString tabsText;
     // The discount lives only as this text: a discount being typed counts at once.
@@ -99,16 +99,16 @@ struct PosCartLine
 private:
     // The line's figures as last worked out, with what they were worked out from. A
     // redraw of the bill asks every row for its amounts and their texts after each
-    // keystroke; reading a price back from its double and a discount from its text,
-    // exactly, and rounding the figures for the grid is too slow to repeat for every row,
-    // so it is done again only when one of these inputs changed.
+    // keystroke; reading a discount from its text and rounding the figures for the grid
+    // is too slow to repeat for every row, so it is done again only when one of these
+    // inputs changed.
     struct Inputs
     {
-        double packPrice = 0;
+        ExactAmount packPrice;
         qint64 packSize = 0;
-        double gstPercent = 0;
-        double mrp = 0;
-        double availableQty = 0;
+        ExactAmount gstPercent;
+        ExactAmount mrp;
+        ExactAmount availableQty;
         QString discountText;
         ExactAmount strips;
         ExactAmount tabs;
@@ -138,7 +138,6 @@ std::optional<QString> reopenedBillOf(const QList<PosCartLine> &lines);
 
 // A quantity or percent as the cells and notices show it: rounded to a whole number,
 // halves away from zero, no decimals.
-QString wholeNumberText(double value);
 QString wholeNumberText(const ExactAmount &value);
 
 } // namespace tessaro

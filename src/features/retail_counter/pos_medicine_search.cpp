@@ -1,15 +1,15 @@
 #include "features/retail_counter/pos_medicine_search.h"
 
-#include "base/number_text.h"
+#include "base/rupee_format.h"
 #include "features/retail_counter/pos_cart_line.h"
 
 namespace tessaro {
 
 namespace {
 
-double availableOf(const MedicineItem &item)
+const ExactAmount &availableOf(const MedicineItem &item)
 {
-    return item.availableQty.value_or(item.stockQty);
+    return item.availableQty ? *item.availableQty : item.stockQty;
 }
 
 } // namespace
@@ -20,7 +20,7 @@ QList<MedicineItem> posSearchOptions(const QList<MedicineItem> &items, const QSt
     if (text.isEmpty())
         return options;
     for (const MedicineItem &item : items) {
-        if (availableOf(item) <= 0)
+        if (availableOf(item).sign() <= 0)
             continue;
         // The barcode is matched as typed: scanners send it exactly, and codes with
         // letters tell their case apart.
@@ -34,7 +34,7 @@ QList<MedicineItem> posSearchOptions(const QList<MedicineItem> &items, const QSt
 QString posOptionDetail(const MedicineItem &item)
 {
     return QStringLiteral("Stock: %1 | Price: \u20B9%2")
-        .arg(wholeNumberText(availableOf(item)), numberText(item.tabletPrice()));
+        .arg(wholeNumberText(availableOf(item)), amountText(item.tabletPrice()));
 }
 
 DrugSchedule drugScheduleOf(const QString &text)

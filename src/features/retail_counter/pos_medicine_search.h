@@ -13,7 +13,8 @@ namespace tessaro {
 // empty text offers nothing.
 QList<MedicineItem> posSearchOptions(const QList<MedicineItem> &items, const QString &text);
 
-// The line under an option's name: "Stock: 25 | Price: ₹1.5".
+// The line under an option's name: "Stock: 25 | Price: ₹1.50", a tablet's price rounded
+// to the paisa.
 QString posOptionDetail(const MedicineItem &item);
 
 // The drug schedules whose medicines need a prescription before they are sold.

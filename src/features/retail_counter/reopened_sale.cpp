@@ -14,13 +14,13 @@ QList<PosCartLine> reopenedSaleLines(const QueuedSale &sale, const QList<Medicin
         // strip's price is the posted price of a tablet (the exact quotient the counter
         // sent) times the pack.
         if (item.unitPrice > 0)
-            line.medicine.salePrice = (item.unitPrice * pack).toDouble();
+            line.medicine.salePrice = item.unitPrice * pack;
         const ExactAmount &quantity = item.quantity;
         line.strips = (quantity / pack).floor();
         line.tabs = quantity - line.strips * pack;
         line.stripsText = line.strips > 0 ? line.strips.decimalText(3) : QString();
         line.tabsText = line.tabs > 0 ? line.tabs.decimalText(3) : QString();
-        line.gstPercent = item.gstRate.toDouble();
+        line.gstPercent = item.gstRate;
         line.discountText = item.discountPercent.decimalText();
         lines.append(line);
     }

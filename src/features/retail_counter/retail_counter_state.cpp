@@ -225,7 +225,7 @@ std::optional<qint64> RetailCounterState::addMedicine(const MedicineItem &medici
 {
     if (_fields.posSubmitting)
         return std::nullopt;
-    if (!(medicine.packPrice() > 0)) {
+    if (medicine.packPrice().sign() <= 0) {
         _host.showMessage(medicine.medicineName
                           + QStringLiteral(" has no sale/MRP price. Update stock or purchase entry first."));
         return std::nullopt;

@@ -109,13 +109,12 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
         printed.lineTotal = amounts.total;
         printed.discountAmount = amounts.discount;
         printed.qty = line.stockQuantity();
-        printed.mrp =
-            ExactAmount::fromNumber(medicine.mrp && *medicine.mrp > 0 ? *medicine.mrp : medicine.packPrice());
+        printed.mrp = medicine.mrp && medicine.mrp->sign() > 0 ? *medicine.mrp : medicine.packPrice();
         printed.companyName = medicine.companyName;
         printed.batchNumber = medicine.batchNumber;
         printed.expiryDate = medicine.expiryDate;
         printed.discountPercent = line.discountPercent();
-        printed.gstRate = ExactAmount::fromNumber(line.gstPercent);
+        printed.gstRate = line.gstPercent;
         receipt.append(printed);
     }
     return receipt;
@@ -144,14 +143,10 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
         // which no decimal may write) as the quotient it is, to seventeen significant
         // digits (JsonTextWriter::figure()): quantity times it is the line's amount, as
         // the server works it out, far inside half a paisa.
-        // A price no JSON number carries would read as no price at all: the bill is
-        // refused rather than sold for nothing.
-        if (!std::isfinite(line.medicine.packPrice()))
-            throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
         writer.beginObject();
         writer.key("batchId"_L1);
         writeIdOrNull(writer, line.medicine.batchId);
-        writeSaleItemFigures(writer, {line.discountPercent(), gstRateOf(line.gstPercent), line.medicine.id,
+        writeSaleItemFigures(writer, {line.discountPercent(), line.gstPercent, line.medicine.id,
                                       line.stockQuantity(), line.tabletPrice()});
     }
     writer.endArray();

@@ -39,13 +39,12 @@ ExactAmount B2BLineForm::discountPercent() const
 
 ExactAmount B2BLineForm::gstRate() const
 {
-    return ExactAmount::fromNumber(gstPercent);
+    return gstPercent;
 }
 
 bool B2BLineForm::rateFarAboveMrp() const
 {
-    return medicine && medicine->mrp > 0
-           && rate() > ExactAmount(farAboveMrpFactor) * ExactAmount::fromNumber(medicine->mrp);
+    return medicine && medicine->mrp > 0 && rate() > ExactAmount(farAboveMrpFactor) * medicine->mrp;
 }
 
 B2BLineForm::Amounts B2BLineForm::amountsOf(const ExactAmount &quantity, const ExactAmount &rate,
@@ -139,7 +138,7 @@ void B2BLineForm::fillBatch(const MedicineSearchItem &row)
     batchText = row.batchNumber;
     expiry = row.expiryDate.value_or(QString());
     stock = row.stockQty;
-    rateText = amountText(ExactAmount::fromNumber(row.salePrice.value_or(row.mrp)));
+    rateText = amountText(row.salePrice.value_or(row.mrp));
 }
 
 void B2BLineForm::clearProduct()
@@ -153,7 +152,7 @@ void B2BLineForm::clearProduct()
     pack = fresh.pack;
     gstPercent = fresh.gstPercent;
     expiry.clear();
-    stock = 0;
+    stock = ExactAmount();
     // An answer still on its way for the product before must not fill this line.
     batchLoads.invalidateAll();
 }

@@ -42,11 +42,11 @@ struct B2BLineForm
     QList<MedicineSearchItem> batchOptions;
     std::optional<MedicineSearchItem> batch;
     QString pack = QStringLiteral("10'S");
-    double gstPercent = 12;
+    ExactAmount gstPercent = 12;
     // Expiry text of the chosen batch; empty when it has none.
     QString expiry;
     // Stock of the chosen batch in single units, as the server counts them.
-    double stock = 0;
+    ExactAmount stock;
 
     // The suggestions under the product cell for the latest text typed there, and the
     // tickets that keep a slower, older answer from replacing a newer one.

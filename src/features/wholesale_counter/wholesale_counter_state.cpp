@@ -319,7 +319,7 @@ QCoro::Task<void> WholesaleCounterState::chooseProduct(B2BLine shown, MedicineSe
     line->medicine = item;
     line->productText = item.medicineName;
     line->pack = item.packSize;
-    line->gstPercent = item.gstPercent.value_or(12);
+    line->gstPercent = item.gstPercent.value_or(ExactAmount(12));
     emit changed();
 
     const GenerationCounter::Ticket ticket = line->batchLoads.next();
@@ -400,13 +400,13 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
         product.id = medicine.id;
         product.medicineName = medicine.medicineName;
         product.stockQty = medicine.availableQty.value_or(medicine.stockQty);
-        product.mrp = medicine.mrp.value_or(0);
+        product.mrp = medicine.mrp.value_or(ExactAmount());
         product.packSize = QStringLiteral("1×") + QString::number(medicine.packSize());
         product.batchNumber = medicine.batchNumber.value_or(QStringLiteral("UNKNOWN"));
         product.batchId = item.batchId;
         product.expiryDate = medicine.expiryDate;
         product.salePrice = medicine.salePrice;
-        product.gstPercent = item.gstRate.toDouble();
+        product.gstPercent = item.gstRate;
         product.unitsPerPack = medicine.packSize();
         product.hsnCode = medicine.hsnCode;
         product.companyName = medicine.companyName;

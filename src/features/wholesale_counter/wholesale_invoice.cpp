@@ -33,7 +33,7 @@ void writeInvoiceItem(JsonTextWriter &writer, const B2BLineForm &line, const Exa
         writer.whole(*line.batch->batchId);
     }
     writeSaleItemFigures(
-        writer, {discountPercent, gstRateOf(line.gstPercent), line.medicine->id, strips * units, stripRate / units});
+        writer, {discountPercent, line.gstPercent, line.medicine->id, strips * units, stripRate / units});
 }
 
 // The items one complete line sends: the strips sold, then its free strips (if any) as
@@ -122,7 +122,7 @@ PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)
     printed.gstAmount = line.gstAmount();
     printed.lineTotal = line.lineTotal();
     printed.qty = line.quantity();
-    printed.mrp = ExactAmount::fromNumber(line.medicine->mrp);
+    printed.mrp = line.medicine->mrp;
     printed.hsnCode = line.medicine->hsnCode;
     printed.companyName = line.medicine->companyName;
     printed.packSize = line.pack;
@@ -130,7 +130,7 @@ PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)
     printed.expiryDate = line.expiry;
     printed.freeQty = line.freeQty();
     printed.discountPercent = line.discountPercent();
-    printed.gstRate = ExactAmount::fromNumber(line.gstPercent);
+    printed.gstRate = line.gstPercent;
     return printed;
 }
 
@@ -203,7 +203,7 @@ std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
         if (line->isValid() && line->rateFarAboveMrp())
             lines << QStringLiteral("• %1: rate ₹%2 a strip, MRP ₹%3")
                          .arg(line->medicine->medicineName, amountText(line->rate()),
-                              amountText(ExactAmount::fromNumber(line->medicine->mrp)));
+                              amountText(line->medicine->mrp));
     }
     if (lines.isEmpty())
         return std::nullopt;

@@ -35,13 +35,12 @@ QString suggestionLabel(const MedicineSearchItem &item)
 {
     return item.medicineName + QStringLiteral(" (") + item.batchNumber + QStringLiteral(" - Exp: ")
            + (item.expiryDate ? serverDateText(*item.expiryDate) : QStringLiteral("-"))
-           + QStringLiteral(" - Qty: ") + numberText(item.stockQty) + QLatin1Char(')');
+           + QStringLiteral(" - Qty: ") + item.stockQty.decimalText() + QLatin1Char(')');
 }
 
 QString batchLabel(const MedicineSearchItem &row)
 {
-    return row.batchNumber + QStringLiteral(" (Stk: ") + QString::number(row.stockQty, 'f', 0)
-           + QLatin1Char(')');
+    return row.batchNumber + QStringLiteral(" (Stk: ") + row.stockQty.fixedText(0) + QLatin1Char(')');
 }
 
 QColor expiryColour(ExpiryLevel level)
@@ -250,12 +249,12 @@ void WholesaleLineRow::render(int index, bool isLast, const QDateTime &now)
     showFigure(_expiry, serverDateText(line.expiry) + mark.mark);
     _expiry->setStyleSheet(QStringLiteral("color: %1;").arg(expiryColour(mark.level).name()));
     showFigure(_pack, line.pack);
-    showFigure(_stock, QString::number(line.stock, 'f', 0));
+    showFigure(_stock, line.stock.fixedText(0));
     setTextKeepingCursor(_qty, line.qtyText);
     setTextKeepingCursor(_free, line.freeText);
     setTextKeepingCursor(_rate, line.rateText);
     setTextKeepingCursor(_discount, line.discountText);
-    showFigure(_gst, QString::number(line.gstPercent, 'f', 0) + QLatin1Char('%'));
+    showFigure(_gst, line.gstPercent.fixedText(0) + QLatin1Char('%'));
     showFigure(_amount, QStringLiteral("₹") + amountText(line.gross()));
 }
 

@@ -146,7 +146,7 @@ void TestBillingRecords::medicineSearchItemFallbacks_data()
     QTest::addColumn<QString>("packSize");
     QTest::addColumn<QString>("batch");
     QTest::addColumn<QString>("hsn");
-    QTest::addColumn<double>("mrp");
+    QTest::addColumn<QString>("mrp");
     QTest::addColumn<std::optional<QString>>("maker");
     QTest::newRow("full") << QByteArray(
         R"({"id":4,"medicineName":"Dolo 650","packSize":"1×15","batchNumber":"B1",
@@ -154,18 +154,27 @@ void TestBillingRecords::medicineSearchItemFallbacks_data()
                           << "Dolo 650"
                           << "1×15"
                           << "B1"
-                          << "300410" << 32.5 << std::optional<QString>("Micro Labs");
+                          << "300410"
+                          << "32.5" << std::optional<QString>("Micro Labs");
     QTest::newRow("snake case keys") << QByteArray(R"({"id":4,"medicine_name":"Pan 40","batch_number":"B2",
                                                       "hsn_code":"300420","stock_qty":5,"company_name":"Alkem"})")
                                      << "Pan 40"
                                      << "1×10"
                                      << "B2"
-                                     << "300420" << 0.0 << std::optional<QString>("Alkem");
+                                     << "300420"
+                                     << "0" << std::optional<QString>("Alkem");
     QTest::newRow("pack from units per pack")
         << QByteArray(R"({"id":4,"unitsPerPack":15,"salePrice":28})") << "Medicine 4"
         << "1×15"
         << "UNKNOWN"
-        << "300490" << 28.0 << std::optional<QString>();
+        << "300490"
+        << "28" << std::optional<QString>();
+    // A price no double holds exactly, to its last paisa.
+    QTest::newRow("MRP 99999999.99") << QByteArray(R"({"id":4,"mrp":99999999.99})") << "Medicine 4"
+                                     << "1×10"
+                                     << "UNKNOWN"
+                                     << "300490"
+                                     << "99999999.99" << std::optional<QString>();
 }
 
 void TestBillingRecords::medicineSearchItemFallbacks()
@@ -175,14 +184,14 @@ void TestBillingRecords::medicineSearchItemFallbacks()
     QFETCH(QString, packSize);
     QFETCH(QString, batch);
     QFETCH(QString, hsn);
-    QFETCH(double, mrp);
+    QFETCH(QString, mrp);
     const MedicineSearchItem item = MedicineSearchItem::fromJson(parse(json));
     QCOMPARE(item.id, 4);
     QCOMPARE(item.medicineName, name);
     QCOMPARE(item.packSize, packSize);
     QCOMPARE(item.batchNumber, batch);
     QCOMPARE(item.hsnCode, hsn);
-    QCOMPARE(item.mrp, mrp);
+    QCOMPARE(item.mrp, ExactAmount::fromDecimalText(mrp.toStdString()).value());
     QTEST(item.companyName, "maker");
 }
 

@@ -31,7 +31,7 @@ QList<double> revenues(const QList<DashboardSalesDay> &days)
 {
     QList<double> list;
     for (const DashboardSalesDay &day : days)
-        list << day.revenue;
+        list << day.revenue.toDouble();
     return list;
 }
 
@@ -135,7 +135,7 @@ void TestDashboardSalesTrend::asksForTheWeekGroupedByDay()
 
     QVERIFY(!trend.state().hasError());
     QCOMPARE(trend.state().value->size(), 7);
-    QCOMPARE(trend.state().value->last(), (DashboardSalesDay{now, 310.25}));
+    QCOMPARE(trend.state().value->last(), (DashboardSalesDay{now, ExactAmount::fraction(31025, 100)}));
     QCOMPARE(changes.size(), 2);
     const auto requests = server.requestsTo("GET", salesPath);
     QCOMPARE(requests.size(), 1);
@@ -196,10 +196,10 @@ void TestDashboardSalesTrend::theLatestLoadWins()
     QVERIFY(server.waitForRequests(int(server.requests().size()) + 1));
     trend.reload();
     QVERIFY(waitUntil([&] { return !trend.state().loading; }));
-    QCOMPARE(trend.state().value->last().revenue, 2.0);
+    QCOMPARE(trend.state().value->last().revenue, ExactAmount(2));
     firstLoad->open();
     QVERIFY(waitUntilRepliesSettled(server, env.container()));
-    QCOMPARE(trend.state().value->last().revenue, 2.0);
+    QCOMPARE(trend.state().value->last().revenue, ExactAmount(2));
 }
 
 TESSARO_TEST(TestDashboardSalesTrend)

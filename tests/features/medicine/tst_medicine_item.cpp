@@ -7,6 +7,7 @@
 #include "features/medicine/medicine_item.h"
 #include "features/medicine/medicine_local_repository.h"
 #include "support/async.h"
+#include "support/exact_figures.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -35,7 +36,7 @@ QVariant field(const MedicineItem &item, const QString &name)
     if (name == "genericName")
         return opt(item.genericName);
     if (name == "stockQty")
-        return item.stockQty;
+        return QVariant::fromValue(item.stockQty);
     if (name == "availableQty")
         return opt(item.availableQty);
     if (name == "gstPercent")
@@ -63,11 +64,15 @@ QVariant field(const MedicineItem &item, const QString &name)
     qFatal("unknown field %s", qPrintable(name));
 }
 
-// Equal values of the same kind compare equal whether they were read as int or double.
+// Equal values of the same kind compare equal whether they were read as int or double;
+// an exact figure equals the number written as the same decimal.
 bool sameValue(const QVariant &actual, const QVariant &expected)
 {
     if (!actual.isValid() || !expected.isValid())
         return actual.isValid() == expected.isValid();
+    if (actual.metaType() == QMetaType::fromType<ExactAmount>())
+        return expected.typeId() != QMetaType::QString
+               && actual.value<ExactAmount>() == ExactAmount::fromNumber(expected.toDouble());
     if (expected.typeId() == QMetaType::QString)
         return actual.typeId() == QMetaType::QString && actual.toString() == expected.toString();
     return actual.typeId() != QMetaType::QString && actual.toDouble() == expected.toDouble();
@@ -80,7 +85,7 @@ MedicineItem fullItem()
     item.batchId = 345;
     item.tenantId = 7;
     item.medicineName = "Dolo 650";
-    item.stockQty = 120.5;
+    item.stockQty = exact("120.5");
     item.genericName = "Paracetamol";
     item.companyName = "Micro Labs";
     item.category = "Tablet";
@@ -89,8 +94,8 @@ MedicineItem fullItem()
     item.gstPercent = 12;
     item.rackLocation = "R1-S2";
     item.expiryDate = "2027-05-31";
-    item.mrp = 30.5;
-    item.purchasePrice = 18.25;
+    item.mrp = exact("30.5");
+    item.purchasePrice = exact("18.25");
     item.salePrice = 28;
     item.availableQty = 110;
     item.unitsPerPack = 15;
@@ -102,7 +107,7 @@ MedicineItem fullItem()
     item.minPurchasePrice = 17;
     item.maxPurchasePrice = 19;
     item.minSalePrice = 27;
-    item.maxSalePrice = 29.75;
+    item.maxSalePrice = exact("29.75");
     item.status = "INACTIVE";
     item.reorderLevel = 40;
     item.lastPurchaseDate = "2026-01-02";
@@ -148,8 +153,8 @@ void TestMedicineItem::fromApiFillsDefaults()
         MedicineItem::fromApi(parse(R"({"id":"7","medicineName":"Crocin","available_qty":"35"})"), 4);
     QCOMPARE(item.id, 7);
     QCOMPARE(item.medicineName, "Crocin");
-    QCOMPARE(item.stockQty, 35.0);
-    QCOMPARE(item.availableQty, std::optional<double>(35));
+    QCOMPARE(item.stockQty, ExactAmount(35));
+    QCOMPARE(item.availableQty, std::optional<ExactAmount>(35));
     QCOMPARE(item.tenantId, 4);
     QCOMPARE(item.unitsPerPack, 10);
     QCOMPARE(item.drugSchedule, "OTC");
@@ -402,14 +407,21 @@ void TestMedicineItem::tabletPrice_data()
     QTest::addColumn<QVariant>("salePrice");
     QTest::addColumn<QVariant>("mrp");
     QTest::addColumn<qint64>("unitsPerPack");
-    QTest::addColumn<double>("price");
-    QTest::newRow("MRP when the sale price is 0") << QVariant(0.0) << QVariant(25.0) << qint64(10) << 2.5;
-    QTest::newRow("sale price over the pack") << QVariant(20.0) << QVariant(25.0) << qint64(4) << 5.0;
-    QTest::newRow("pack of 0 counts as 1") << QVariant(30.0) << QVariant() << qint64(0) << 30.0;
-    QTest::newRow("negative pack counts as 1") << QVariant(30.0) << QVariant() << qint64(-5) << 30.0;
-    QTest::newRow("no price") << QVariant() << QVariant() << qint64(10) << 0.0;
-    QTest::newRow("negative prices") << QVariant(-3.0) << QVariant(-1.0) << qint64(10) << 0.0;
-    QTest::newRow("not rounded") << QVariant(10.0) << QVariant() << qint64(3) << 10.0 / 3;
+    QTest::addColumn<ExactAmount>("price");
+    QTest::newRow("MRP when the sale price is 0")
+        << QVariant("0") << QVariant("25") << qint64(10) << exact("2.5");
+    QTest::newRow("sale price over the pack") << QVariant("20") << QVariant("25") << qint64(4) << exact("5");
+    QTest::newRow("pack of 0 counts as 1") << QVariant("30") << QVariant() << qint64(0) << exact("30");
+    QTest::newRow("negative pack counts as 1") << QVariant("30") << QVariant() << qint64(-5) << exact("30");
+    QTest::newRow("no price") << QVariant() << QVariant() << qint64(10) << exact("0");
+    QTest::newRow("negative prices") << QVariant("-3") << QVariant("-1") << qint64(10) << exact("0");
+    QTest::newRow("not rounded") << QVariant("10") << QVariant() << qint64(3) << ExactAmount::fraction(10, 3);
+    // A price no double holds, over a pack of 15: the exact quotient, which 15 tablets
+    // bring back to the strip's price to the paisa and beyond.
+    QTest::newRow("972.83 over 15") << QVariant("972.83") << QVariant() << qint64(15)
+                                    << ExactAmount::fraction(97283, 1500);
+    QTest::newRow("MRP 99999999.99 over 7")
+        << QVariant() << QVariant("99999999.99") << qint64(7) << ExactAmount::fraction(9999999999, 700);
 }
 
 void TestMedicineItem::tabletPrice()
@@ -417,36 +429,40 @@ void TestMedicineItem::tabletPrice()
     QFETCH(QVariant, salePrice);
     QFETCH(QVariant, mrp);
     QFETCH(qint64, unitsPerPack);
-    QFETCH(double, price);
-    MedicineItem item;
+    QFETCH(ExactAmount, price);
+    // Read from the server's row as its JSON numbers, as the catalogue reads them.
+    QJsonObject row{{"id", 1}, {"medicineName", "Dolo"}, {"unitsPerPack", unitsPerPack}};
     if (salePrice.isValid())
-        item.salePrice = salePrice.toDouble();
+        row.insert("salePrice",
+                   QJsonDocument::fromJson("[" + salePrice.toString().toUtf8() + "]").array().at(0));
     if (mrp.isValid())
-        item.mrp = mrp.toDouble();
-    item.unitsPerPack = unitsPerPack;
+        row.insert("mrp", QJsonDocument::fromJson("[" + mrp.toString().toUtf8() + "]").array().at(0));
+    const MedicineItem item = MedicineItem::fromApi(row, 1);
     QCOMPARE(item.tabletPrice(), price);
+    QCOMPARE(item.tabletPrice() * ExactAmount(item.packSize()), item.packPrice());
 }
 
 void TestMedicineItem::isLowStock_data()
 {
     QTest::addColumn<QVariant>("available");
-    QTest::addColumn<double>("stock");
+    QTest::addColumn<int>("stock");
     QTest::addColumn<bool>("low");
-    QTest::newRow("equal to the reorder level") << QVariant(10.0) << 50.0 << true;
-    QTest::newRow("stock above it, none available") << QVariant() << 11.0 << false;
-    QTest::newRow("available decides over stock") << QVariant(5.0) << 100.0 << true;
-    QTest::newRow("stock at the level") << QVariant() << 10.0 << true;
+    QTest::newRow("equal to the reorder level") << QVariant("10") << 50 << true;
+    QTest::newRow("stock above it, none available") << QVariant() << 11 << false;
+    QTest::newRow("available decides over stock") << QVariant("5") << 100 << true;
+    QTest::newRow("stock at the level") << QVariant() << 10 << true;
+    QTest::newRow("a hundredth above the level") << QVariant("10.01") << 0 << false;
 }
 
 void TestMedicineItem::isLowStock()
 {
     QFETCH(QVariant, available);
-    QFETCH(double, stock);
+    QFETCH(int, stock);
     QFETCH(bool, low);
     MedicineItem item;
     item.stockQty = stock;
     if (available.isValid())
-        item.availableQty = available.toDouble();
+        item.availableQty = ExactAmount::fromDecimalText(available.toString().toStdString());
     QCOMPARE(item.isLowStock(), low);
 }
 

@@ -6,6 +6,7 @@
 #include "core/storage/sql.h"
 #include "features/medicine/medicine_local_repository.h"
 #include "support/async.h"
+#include "support/exact_figures.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -39,8 +40,8 @@ MedicineItem batch(qint64 id, qint64 batchId, std::optional<int> expiryDays, dou
     item.batchId = batchId;
     item.batchNumber = QStringLiteral("B%1").arg(batchId);
     item.expiryDate = inDays(expiryDays);
-    item.stockQty = stock;
-    item.availableQty = available;
+    item.stockQty = test::decimalOf(stock);
+    item.availableQty = test::decimalOf(available);
     return item;
 }
 

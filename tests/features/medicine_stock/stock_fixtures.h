@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "features/medicine/medicine_item.h"
+#include "support/exact_figures.h"
 
 // Medicines as the stock tests need them, and the clock they read.
 namespace tessaro::test::stockfix {
@@ -27,7 +28,7 @@ inline MedicineItem medicine(const QString &name, double onHand = 100, qint64 re
     item.batchId = item.id * 10;
     item.tenantId = 7;
     item.medicineName = name;
-    item.stockQty = onHand;
+    item.stockQty = decimalOf(onHand);
     item.reorderLevel = reorderLevel;
     return item;
 }

@@ -27,6 +27,7 @@
 #include "shared/widgets/dialog_size.h"
 #include "shared/widgets/notice_bar.h"
 #include "stock_fixtures.h"
+#include "support/exact_figures.h"
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
 #include "support/replies_settled.h"
@@ -157,9 +158,9 @@ void TestStockListPdf::cells()
     QFETCH(std::optional<double>, sale);
     QFETCH(std::optional<double>, mrp);
     MedicineItem item = stockfix::medicine(QStringLiteral("Dolo 650"), stock);
-    item.availableQty = available;
-    item.salePrice = sale;
-    item.mrp = mrp;
+    item.availableQty = decimalOf(available);
+    item.salePrice = decimalOf(sale);
+    item.mrp = decimalOf(mrp);
     item.unitsPerPack = 10;
     const QStringList cells = stock::stockListCells(item, 4);
     QCOMPARE(cells.size(), 9);
@@ -669,7 +670,7 @@ void TestStockListPdf::screenshots()
         items[i].medicineName =
             QStringList{"Dolo 650", "Azee 500", "Pan 40", "Benadryl Syrup", "Augmentin 625 Duo"}.at(i % 5)
             + QStringLiteral(" #%1").arg(i + 1);
-        items[i].mrp = 20.5 + i;
+        items[i].mrp = ExactAmount::fraction(41 + 2 * i, 2);
         items[i].rackLocation = QStringLiteral("A%1").arg(i % 4 + 1);
         items[i].expiryDate = QStringLiteral("2027-06-30");
         items[i].category = i % 2 ? QStringLiteral("Tablets") : QStringLiteral("Syrups");

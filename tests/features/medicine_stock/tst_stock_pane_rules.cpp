@@ -4,6 +4,7 @@
 
 #include "features/medicine_stock/stock_pane_rules.h"
 #include "stock_fixtures.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -368,7 +369,7 @@ void TestStockPaneRules::reorderLine()
     QFETCH(std::optional<double>, gst);
     QFETCH(qint64, perPack);
     MedicineItem item = medicine(QStringLiteral("Azee 500"));
-    item.gstPercent = gst;
+    item.gstPercent = test::decimalOf(gst);
     item.unitsPerPack = perPack;
     item.genericName = QStringLiteral("Azithromycin");
     item.rackLocation = QStringLiteral("B2");

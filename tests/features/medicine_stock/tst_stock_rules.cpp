@@ -7,6 +7,7 @@
 #include "features/medicine_stock/stock_index.h"
 #include "features/medicine_stock/stock_rules.h"
 #include "stock_fixtures.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -549,8 +550,8 @@ void TestStockRules::priceCell()
     QFETCH(std::optional<double>, lowest);
     QFETCH(std::optional<double>, highest);
     MedicineItem item = medicine(QStringLiteral("Dolo"));
-    item.minMrp = lowest;
-    item.maxMrp = highest;
+    item.minMrp = test::decimalOf(lowest);
+    item.maxMrp = test::decimalOf(highest);
     QTEST(stock::priceText(item), "text");
 }
 
@@ -577,8 +578,8 @@ void TestStockRules::longestPriceText()
     QList<MedicineItem> medicines;
     for (const auto &[lowest, highest] : prices) {
         MedicineItem item = medicine(QStringLiteral("Dolo"));
-        item.minMrp = lowest;
-        item.maxMrp = highest;
+        item.minMrp = test::decimalOf(lowest);
+        item.maxMrp = test::decimalOf(highest);
         medicines.append(item);
     }
     const QString text = stock::longestPriceText(medicines);

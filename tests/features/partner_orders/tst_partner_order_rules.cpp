@@ -19,7 +19,7 @@ MedicineItem medicine(qint64 id, const QString &name, double stock = 100, qint64
     MedicineItem item;
     item.id = id;
     item.medicineName = name;
-    item.stockQty = stock;
+    item.stockQty = decimalOf(stock);
     item.reorderLevel = level;
     return item;
 }
@@ -387,7 +387,7 @@ void TestPartnerOrderRules::mappingOptionsNameEachMedicineOnce()
         ids << option.id;
     QCOMPARE(ids, (QList<qint64>{80, 81}));
     // The first row stands for its medicine.
-    QCOMPARE(mappingOptions(rows).first().stockQty, 20.0);
+    QCOMPARE(mappingOptions(rows).first().stockQty, ExactAmount(20));
     QVERIFY(mappingOptions({}).isEmpty());
 }
 

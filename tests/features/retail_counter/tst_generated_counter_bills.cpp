@@ -30,6 +30,7 @@
 #include "features/session/signed_in_session.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/session/page_index.h"
+#include "support/exact_figures.h"
 #include "support/recording_preview_opener.h"
 #include "features/sales_documents/sales_document_fixtures.h"
 #include "support/seeded_bills.h"
@@ -68,8 +69,8 @@ Catalogued generatedMedicine(BillRandom &random, int index)
     item.companyName = QStringLiteral("Maker%1").arg(index + 1);
     item.batchNumber = QStringLiteral("B%1").arg(index + 1);
     item.expiryDate = QStringLiteral("2028-05-28");
-    item.salePrice = double(medicine.stripPaise) / 100.0;
-    item.mrp = *item.salePrice + random.price(0, 2000);
+    item.salePrice = test::decimalOf(double(medicine.stripPaise) / 100.0);
+    item.mrp = *item.salePrice + test::decimalOf(random.price(0, 2000));
     item.unitsPerPack = random.pick(packs);
     item.gstPercent = random.pick(gstRates);
     item.stockQty = 100000;

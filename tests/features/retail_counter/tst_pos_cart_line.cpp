@@ -24,11 +24,11 @@ MedicineItem medicine(OptionalDouble salePrice = 50, OptionalDouble mrp = std::n
     item.id = 1;
     item.batchId = 10;
     item.medicineName = QStringLiteral("Paracetamol 500");
-    item.salePrice = salePrice;
-    item.mrp = mrp;
+    item.salePrice = decimalOf(salePrice);
+    item.mrp = decimalOf(mrp);
     item.unitsPerPack = pack;
-    item.gstPercent = gst;
-    item.availableQty = available;
+    item.gstPercent = decimalOf(gst);
+    item.availableQty = decimalOf(available);
     item.stockQty = 500;
     return item;
 }
@@ -179,7 +179,7 @@ void TestPosCartLine::newLineStartsEmpty()
     const PosCartLine second(medicine());
     QCOMPARE(first.strips, ExactAmount(0));
     QCOMPARE(first.tabs, ExactAmount(0));
-    QCOMPARE(first.gstPercent, 18.0);
+    QCOMPARE(first.gstPercent, ExactAmount(18));
     QCOMPARE(first.stripsText, QString());
     QCOMPARE(first.tabsText, QString());
     QCOMPARE(first.discountText, "0");
@@ -374,8 +374,8 @@ void TestPosCartLine::searchOptions()
         result.id = id;
         result.medicineName = name;
         result.barcode = barcode;
-        result.availableQty = available;
-        result.stockQty = stock;
+        result.availableQty = decimalOf(available);
+        result.stockQty = decimalOf(stock);
         return result;
     };
     const QList<MedicineItem> items{
@@ -400,11 +400,14 @@ void TestPosCartLine::optionDetail_data()
     QTest::addColumn<double>("available");
     QTest::addColumn<QString>("detail");
 
-    QTest::newRow("whole price") << OptionalDouble(120) << qint64(10) << 25.0 << "Stock: 25 | Price: ₹12.0";
-    QTest::newRow("decimal price") << OptionalDouble(15) << qint64(10) << 8.0 << "Stock: 8 | Price: ₹1.5";
-    QTest::newRow("shortest exact text")
-        << OptionalDouble(10) << qint64(3) << 9.0 << "Stock: 9 | Price: ₹3.3333333333333335";
-    QTest::newRow("no price") << OptionalDouble() << qint64(10) << 2.5 << "Stock: 3 | Price: ₹0.0";
+    QTest::newRow("whole price") << OptionalDouble(120) << qint64(10) << 25.0 << "Stock: 25 | Price: ₹12.00";
+    QTest::newRow("decimal price") << OptionalDouble(15) << qint64(10) << 8.0 << "Stock: 8 | Price: ₹1.50";
+    QTest::newRow("a third rounded to the paisa")
+        << OptionalDouble(10) << qint64(3) << 9.0 << "Stock: 9 | Price: ₹3.33";
+    // 972.83 / 15 is 64.8553...: one rounding of the exact quotient.
+    QTest::newRow("972.83 over 15") << OptionalDouble(972.83) << qint64(15) << 30.0
+                                    << "Stock: 30 | Price: ₹64.86";
+    QTest::newRow("no price") << OptionalDouble() << qint64(10) << 2.5 << "Stock: 3 | Price: ₹0.00";
 }
 
 void TestPosCartLine::optionDetail()

@@ -307,7 +307,7 @@ void TestRetailCounterPage::optionsShowStockAndTabletPrice()
     counter.search("limited");
     QListWidget *options = counter.page->searchRow()->optionList();
     QCOMPARE(options->count(), 1);
-    QCOMPARE(options->item(0)->text(), "Limited Stock\nStock: 25 | Price: ₹5.0");
+    QCOMPARE(options->item(0)->text(), "Limited Stock\nStock: 25 | Price: ₹5.00");
     QCOMPARE(options->width(), 400);
 }
 

@@ -36,8 +36,8 @@ MedicineItem medicine(qint64 id = 1, OptionalDouble salePrice = 50, OptionalDoub
     item.companyName = QStringLiteral("Maker");
     item.batchNumber = QStringLiteral("B%1").arg(id);
     item.expiryDate = QStringLiteral("2030-01-01");
-    item.salePrice = salePrice;
-    item.mrp = mrp;
+    item.salePrice = decimalOf(salePrice);
+    item.mrp = decimalOf(mrp);
     item.unitsPerPack = pack;
     item.gstPercent = 12;
     item.availableQty = 1000;
@@ -97,7 +97,8 @@ GeneratedBill generatedBill(std::mt19937_64 &random)
         MedicineItem item = medicine(1, someNumber(), someNumber(), pick(40));
         item.id = someId().value_or(0);
         item.batchId = someId();
-        item.gstPercent = pick(3) == 0 ? someNumber() : double(QList<int>{0, 5, 12, 18, 28}.at(pick(5)));
+        item.gstPercent =
+            decimalOf(pick(3) == 0 ? someNumber() : double(QList<int>{0, 5, 12, 18, 28}.at(pick(5))));
         const QString discount =
             pick(4) == 0 ? QString::number(someNumber(), 'g', 17) : discounts.at(pick(int(discounts.size())));
         bill.lines.append(
@@ -324,7 +325,7 @@ void TestRetailSale::payloadTextIsQtsBody_data()
     MedicineItem noBatch = medicine(2);
     noBatch.batchId.reset();
     MedicineItem odd = medicine(3, 33.33, 40, 7);
-    odd.gstPercent = 0.1;
+    odd.gstPercent = ExactAmount::fraction(1, 10);
     MedicineItem noGst = medicine(4);
     noGst.gstPercent.reset();
     const qint64 beyondDoubles = (qint64(1) << 53) + 1;
@@ -381,13 +382,16 @@ void TestRetailSale::payloadTextOfGeneratedBillsIsQtsBody()
 
 void TestRetailSale::payloadTextRefusesANumberJsonCannotCarry()
 {
-    const double infinity = std::numeric_limits<double>::infinity();
-    const QList<PosCartLine> lines{line(medicine(), 1, 0), line(medicine(2, infinity), 1, 0)};
-    QVERIFY_THROWS_EXCEPTION(AppError, retailSaleJson(RetailSaleParties{}, PosPaymentMode::cash, lines));
-    MedicineItem endless = medicine(3);
-    endless.gstPercent = std::nan("");
-    QVERIFY_THROWS_EXCEPTION(
-        AppError, retailSaleJson(RetailSaleParties{}, PosPaymentMode::cash, {line(endless, 1, 0)}));
+    // A figure no JSON number carries never reaches a line: the catalogue reads it as no
+    // figure at all, and the counter adds no medicine without a price.
+    const QJsonObject row{{"id", 3},           {"medicineName", "Endless"}, {"salePrice", "Infinity"},
+                          {"mrp", "NaN"},      {"gstPercent", "-Infinity"}, {"unitsPerPack", 10},
+                          {"availableQty", 10}};
+    const MedicineItem endless = MedicineItem::fromApi(row, 1);
+    QCOMPARE(endless.salePrice, std::nullopt);
+    QCOMPARE(endless.mrp, std::nullopt);
+    QCOMPARE(endless.gstPercent, std::nullopt);
+    QCOMPARE(endless.packPrice(), ExactAmount());
 }
 
 void TestRetailSale::holdLabelsAndNumbers()

@@ -120,8 +120,8 @@ struct SaleCounterParts : ShellParts
             PosCartLine line(medicineItem(id, schedule));
             line.strips = ExactAmount::fromNumber(strips);
             line.tabs = ExactAmount::fromNumber(tabs);
-            line.stripsText = wholeNumberText(strips);
-            line.tabsText = wholeNumberText(tabs);
+            line.stripsText = wholeNumberText(line.strips);
+            line.tabsText = wholeNumberText(line.tabs);
             counterState().appendLine(line);
         }
     }
@@ -167,6 +167,8 @@ class TestRetailSaleFlow : public QObject
 
 private slots:
     void saleSavedOnlinePostsTheBillAndStartsANewOne();
+    void catalogueFiguresReachTheGridAndTheBodyExactly_data();
+    void catalogueFiguresReachTheGridAndTheBodyExactly();
     void saleOutcomes_data();
     void saleOutcomes();
     void cancelledCheckoutChangesNothing();
@@ -268,6 +270,61 @@ void TestRetailSaleFlow::saleSavedOnlinePostsTheBillAndStartsANewOne()
         }
         return false;
     }));
+}
+
+void TestRetailSaleFlow::catalogueFiguresReachTheGridAndTheBodyExactly_data()
+{
+    QTest::addColumn<QByteArray>("figures");
+    QTest::addColumn<int>("strips");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("shownTotal");
+    QTest::addColumn<QByteArray>("sentItem");
+    // A strip's price no double holds, over a pack of 15: a tablet goes as the exact
+    // quotient to seventeen digits, as a double would not write it.
+    QTest::newRow("972.83 over 15")
+        << QByteArray(R"("salePrice":972.83,"mrp":1000,"gstPercent":12,"unitsPerPack":15)") << 1 << 8
+        << "1670.67"
+        << QByteArray(R"("gstRate":12,"medicineId":1,"quantity":23,"unitPrice":64.855333333333333})");
+    // 10 at 7.25 % is 10.725, which a double holds as 10.72499...: half a paisa up.
+    QTest::newRow("GST 7.25") << QByteArray(R"("salePrice":10,"mrp":12,"gstPercent":7.25,"unitsPerPack":10)")
+                              << 1 << 0 << "10.73"
+                              << QByteArray(R"("gstRate":7.25,"medicineId":1,"quantity":10,"unitPrice":1})");
+    // No sale price: the MRP is the strip's price, to the last paisa of a large figure.
+    QTest::newRow("MRP 99999999.99")
+        << QByteArray(R"("mrp":99999999.99,"gstPercent":12,"unitsPerPack":10)") << 1 << 5 << "167999999.98"
+        << QByteArray(R"("gstRate":12,"medicineId":1,"quantity":15,"unitPrice":9999999.999})");
+}
+
+// The catalogue's figures as the server wrote them, through the counter's line to the
+// grid and, byte for byte, to the body the server receives.
+void TestRetailSaleFlow::catalogueFiguresReachTheGridAndTheBodyExactly()
+{
+    QFETCH(QByteArray, figures);
+    QFETCH(int, strips);
+    QFETCH(int, tabs);
+    QFETCH(QString, shownTotal);
+    QFETCH(QByteArray, sentItem);
+    SaleCounter counter;
+    const QByteArray row = R"({"id":1,"batchId":10,"medicineName":"Exacta","batchNumber":"B1",)"
+                           R"("availableQty":100000,"stockQty":100000,)"
+                           + figures + "}";
+    PosCartLine line(MedicineItem::fromApi(QJsonDocument::fromJson(row).object(), 1));
+    line.strips = strips;
+    line.tabs = tabs;
+    line.stripsText = QString::number(strips);
+    line.tabsText = QString::number(tabs);
+    counter.counterState().appendLine(line);
+    QVERIFY(waitUntil([&] { return counter.page->row(0); }));
+    QCOMPARE(counter.page->row(0)->amountText(), shownTotal);
+
+    counter.sell();
+
+    QCOMPARE(counter.posted().size(), 1);
+    const QByteArray body = counter.posted().first().body;
+    QVERIFY2(body.contains(R"("items":[{"batchId":10,"discountPercent":0,"discountType":"PERCENT",)"
+                           R"("discountValue":0,)"
+                           + sentItem + "]"),
+             body.constData());
 }
 
 void TestRetailSaleFlow::saleOutcomes_data()

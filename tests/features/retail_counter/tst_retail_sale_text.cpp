@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "features/retail_counter/retail_sale.h"
+#include "support/exact_figures.h"
 #include "support/received_invoice.h"
 #include "support/test_registry.h"
 
@@ -53,7 +54,7 @@ void TestRetailSaleText::serverReceivesTheExactDecimals()
     medicine.id = 2;
     medicine.batchId = 20;
     medicine.medicineName = QStringLiteral("Allegra 120");
-    medicine.salePrice = stripPrice;
+    medicine.salePrice = test::decimalOf(stripPrice);
     medicine.unitsPerPack = 15;
     medicine.gstPercent = 12;
     medicine.availableQty = 1000;

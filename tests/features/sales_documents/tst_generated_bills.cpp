@@ -25,6 +25,7 @@
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
+#include "support/exact_figures.h"
 #include "support/retail_sale_payload.h"
 #include "support/seeded_bills.h"
 #include "support/test_registry.h"
@@ -59,10 +60,10 @@ MedicineItem generatedMedicine(BillRandom &random, int index)
     item.companyName = QStringLiteral("Maker%1").arg(index + 1);
     item.batchNumber = QStringLiteral("B%1").arg(index + 1);
     item.expiryDate = QStringLiteral("2028-0%1-28").arg(random.between(1, 9));
-    item.salePrice = random.chance(33) ? random.price(100, 999) : random.price(100, 99999);
-    item.mrp = *item.salePrice + random.price(0, 2000);
+    item.salePrice = decimalOf(random.chance(33) ? random.price(100, 999) : random.price(100, 99999));
+    item.mrp = *item.salePrice + decimalOf(random.price(0, 2000));
     item.unitsPerPack = random.pick(packs);
-    item.gstPercent = random.pick(gstRates);
+    item.gstPercent = decimalOf(random.pick(gstRates));
     item.stockQty = 100000;
     item.availableQty = 100000;
     return item;
@@ -389,7 +390,7 @@ ServerInvoice serverInvoice(const QJsonObject &posted, const QHash<qint64, Medic
                          {"batch", QJsonObject{{"id", double(*medicine.batchId)},
                                                {"batchNumber", *medicine.batchNumber},
                                                {"expiryDate", *medicine.expiryDate},
-                                               {"mrp", *medicine.mrp}}}};
+                                               {"mrp", jsonNumberOf(*medicine.mrp)}}}};
         for (auto key = figures.keys.begin(); key != figures.keys.end(); ++key)
             item.insert(key.key(), key.value());
         items.append(item);
@@ -896,10 +897,10 @@ std::pair<QJsonObject, QHash<qint64, MedicineItem>> fixedSale(const QList<FixedI
         medicine.companyName = QStringLiteral("Maker%1").arg(medicine.id);
         medicine.batchNumber = QStringLiteral("B%1").arg(medicine.id);
         medicine.expiryDate = QStringLiteral("2028-06-28");
-        medicine.salePrice = item.stripPrice;
-        medicine.mrp = item.stripPrice + 5;
+        medicine.salePrice = decimalOf(item.stripPrice);
+        medicine.mrp = decimalOf(item.stripPrice + 5);
         medicine.unitsPerPack = item.pack;
-        medicine.gstPercent = item.gstRate;
+        medicine.gstPercent = decimalOf(item.gstRate);
         medicines.insert(medicine.id, medicine);
         posted.append(QJsonObject{{"medicineId", double(medicine.id)},
                                   {"batchId", double(*medicine.batchId)},

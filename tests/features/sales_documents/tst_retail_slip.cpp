@@ -337,7 +337,7 @@ void TestRetailSlip::slipFromTheCountersLines()
     dolo.companyName = QStringLiteral("Micro Labs");
     dolo.batchNumber = QStringLiteral("D650");
     dolo.expiryDate = QStringLiteral("2027-06-30");
-    dolo.salePrice = 31.2;
+    dolo.salePrice = ExactAmount::fraction(312, 10);
     dolo.mrp = 35;
     dolo.unitsPerPack = 15;
     dolo.gstPercent = 12;

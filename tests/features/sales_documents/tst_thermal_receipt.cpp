@@ -279,14 +279,14 @@ void TestThermalReceipt::totalsAddUpWithTheDiscount()
     MedicineItem first;
     first.id = 1;
     first.medicineName = QStringLiteral("Dolo 650");
-    first.salePrice = 33.5;
+    first.salePrice = ExactAmount::fraction(335, 10);
     first.unitsPerPack = 15;
     first.gstPercent = 12;
     first.stockQty = 1000;
     MedicineItem second = first;
     second.id = 2;
     second.medicineName = QStringLiteral("Azee 500");
-    second.salePrice = 119.99;
+    second.salePrice = ExactAmount::fraction(11999, 100);
     second.unitsPerPack = 3;
     PosCartLine a(first);
     a.strips = 2;

@@ -24,6 +24,7 @@
 #include "features/settings/company_profile.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "support/async.h"
+#include "support/exact_figures.h"
 #include "support/medicine_replies.h"
 #include "features/sales_documents/sales_document_fixtures.h"
 #include "support/replies_settled.h"
@@ -71,9 +72,9 @@ QList<GeneratedLine> generatedLines(BillRandom &random)
         item.gstPercent = random.pick(gstRates);
         item.stockQty = 1000000;
         const double rate = random.chance(33) ? random.price(100, 999) : random.price(100, 99999);
-        item.salePrice = rate;
+        item.salePrice = test::decimalOf(rate);
         // Never far above the MRP, so no line is asked about.
-        item.mrp = rate + random.price(0, 2000);
+        item.mrp = test::decimalOf(rate + random.price(0, 2000));
         line.rate = amountText(rate);
         const bool half = *item.unitsPerPack % 2 == 0 && random.chance(30);
         line.qty = sales_documents::exactQuantityText(ExactAmount(random.between(1, 20))
@@ -91,12 +92,12 @@ QJsonObject searchRow(const MedicineSearchItem &item)
                        {"batchId", double(*item.batchId)},
                        {"medicineName", item.medicineName},
                        {"companyName", *item.companyName},
-                       {"stockQty", item.stockQty},
-                       {"mrp", item.mrp},
-                       {"salePrice", *item.salePrice},
+                       {"stockQty", test::jsonNumberOf(item.stockQty)},
+                       {"mrp", test::jsonNumberOf(item.mrp)},
+                       {"salePrice", test::jsonNumberOf(*item.salePrice)},
                        {"batchNumber", item.batchNumber},
                        {"expiryDate", *item.expiryDate},
-                       {"gstPercent", *item.gstPercent},
+                       {"gstPercent", test::jsonNumberOf(*item.gstPercent)},
                        {"unitsPerPack", double(*item.unitsPerPack)},
                        {"packSize", item.packSize}};
 }
@@ -134,7 +135,7 @@ qint64 scaledGoods(const QList<GeneratedLine> &lines)
         const qint64 halfStrips = std::llround(2 * line.qty.toDouble());
         const qint64 ratePaise = paise(line.rate);
         const qint64 discountHundredths = std::llround(line.discount.toDouble() * 100);
-        const qint64 gst = std::llround(*line.item.gstPercent);
+        const qint64 gst = line.item.gstPercent->roundedWhole();
         scaled += halfStrips * ratePaise * (10000 - discountHundredths) * (100 + gst);
     }
     return scaled;
@@ -156,8 +157,8 @@ GeneratedLine fixedLine(int index, const QString &name, qint64 pack, int gst, co
     item.packSize = QStringLiteral("1×%1").arg(pack);
     item.gstPercent = gst;
     item.stockQty = 1000000;
-    item.salePrice = rate.toDouble();
-    item.mrp = rate.toDouble();
+    item.salePrice = test::exact(qPrintable(rate));
+    item.mrp = test::exact(qPrintable(rate));
     line.rate = rate;
     line.qty = qty;
     line.free = QStringLiteral("0");

@@ -162,9 +162,9 @@ void TestWholesaleCounterScreen::productSearchChoosesTheProductAndItsBatch()
     SuggestionPopup *popup = productSuggestions(fixture, 0);
     QVERIFY(waitUntil([&] { return popup && popup->isVisible(); }));
     // Only rows in stock, as name, batch, expiry and stock.
-    QCOMPARE(rowsOf(popup), (QStringList{"Azee 500 (AZ-01 - Exp: 30-06-2030 - Qty: 120.0)",
-                                         "Azee 500 (AZ-03 - Exp: 30-06-2030 - Qty: 40.0)",
-                                         "Azee 500 (OTHER-MAKER - Exp: 30-06-2030 - Qty: 90.0)"}));
+    QCOMPARE(rowsOf(popup), (QStringList{"Azee 500 (AZ-01 - Exp: 30-06-2030 - Qty: 120)",
+                                         "Azee 500 (AZ-03 - Exp: 30-06-2030 - Qty: 40)",
+                                         "Azee 500 (OTHER-MAKER - Exp: 30-06-2030 - Qty: 90)"}));
     const QList<RecordedRequest> searches = fixture.server().requestsTo("GET", api("/medicines"));
     QCOMPARE(searches.size(), 2);
     QCOMPARE(searches.last().queryValue("search"), "Az");
@@ -179,7 +179,7 @@ void TestWholesaleCounterScreen::productSearchChoosesTheProductAndItsBatch()
     QCOMPARE(product->text(), "Azee 500");
     QCOMPARE(line->medicine->batchId, 53);
     QCOMPARE(line->pack, "1×15");
-    QCOMPARE(line->gstPercent, 5.0);
+    QCOMPARE(line->gstPercent, ExactAmount(5));
     const RecordedRequest batches = fixture.server().requestsTo("GET", api("/medicines")).first();
     QCOMPARE(batches.queryValue("search"), "Azee 500");
     QCOMPARE(batches.queryValue("limit"), "20");
@@ -250,11 +250,11 @@ void TestWholesaleCounterScreen::outOfOrderSearchAnswersShowTheLatestText()
     QTest::keyClicks(product, "o");
     SuggestionPopup *popup = productSuggestions(fixture, 0);
     QVERIFY(waitUntil([&] { return popup->count() == 1; }));
-    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 30-06-2030 - Qty: 10.0)"});
+    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 30-06-2030 - Qty: 10)"});
     QVERIFY(fixture.server().waitForRequests(2));
     firstText->open();
     QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
-    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 30-06-2030 - Qty: 10.0)"});
+    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 30-06-2030 - Qty: 10)"});
     QCOMPARE(fixture.fields().b2bLines.first()->suggestions.first().medicineName, "Dolo 650");
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/wholesale_counter/b2b_line_form.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
+#include "support/exact_figures.h"
 #include "support/received_invoice.h"
 #include "support/test_registry.h"
 
@@ -33,7 +34,7 @@ std::shared_ptr<B2BLineForm> lineOf(const TypedLine &typed)
     row.batchId = typed.id * 10;
     row.unitsPerPack = typed.unitsPerPack;
     row.stockQty = 100000;
-    row.mrp = 1e9;
+    row.mrp = test::decimalOf(1e9);
     row.expiryDate = QStringLiteral("2030-03-31");
     auto line = std::make_shared<B2BLineForm>();
     line->medicine = row;
@@ -41,7 +42,7 @@ std::shared_ptr<B2BLineForm> lineOf(const TypedLine &typed)
     line->rateText = typed.rate;
     line->qtyText = typed.strips;
     line->discountText = typed.discount;
-    line->gstPercent = typed.gst;
+    line->gstPercent = test::decimalOf(typed.gst);
     return line;
 }
 

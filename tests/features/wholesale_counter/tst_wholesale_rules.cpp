@@ -43,7 +43,7 @@ std::shared_ptr<B2BLineForm> typedLine(const QString &rate, const QString &qty, 
     line->qtyText = qty;
     line->discountText = discount;
     line->freeText = free;
-    line->gstPercent = gst;
+    line->gstPercent = test::decimalOf(gst);
     return line;
 }
 
@@ -540,7 +540,7 @@ void TestWholesaleRules::rateFarAboveMrp()
     QFETCH(bool, warned);
     WholesaleCounterFields fields;
     const auto first = typedLine(rate, "1");
-    first->medicine->mrp = mrp;
+    first->medicine->mrp = test::decimalOf(mrp);
     fields.b2bLines = {first, typedLine("5000", "1", "0", 12, false)};
     QCOMPARE(fields.b2bLines.first()->rateFarAboveMrp(), warned);
     // Only complete lines are asked about.

@@ -37,9 +37,6 @@ QVariant ReportTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return text;
-    case Qt::ToolTipRole:
-        // A free text too long for its column ends in "…" there; the tooltip holds it whole.
-        return _table.giveWay.contains(index.column()) ? QVariant(text) : QVariant();
     case Qt::ForegroundRole:
         return text.startsWith(warningMark) ? QVariant(amber) : QVariant();
     case Qt::FontRole:

@@ -6,9 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QEvent>
 #include <QLabel>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -63,42 +61,11 @@ ReportTableView::ReportTableView(const reporttables::Table &table, const QString
                        "QTableView::item { border-bottom: 1px solid #f1f5f9; padding-left: 6px; }"
                        "QHeaderView::section { background: #ecfdf5; color: #0f766e; border: none;"
                        " border-bottom: 1px solid #ccfbf1; padding: 6px; }"));
-    _rows = int(table.rows.size());
     fitColumns(table);
-    // The viewport's own resize: the view's comes before it has sized its viewport.
-    _view->viewport()->installEventFilter(this);
-    spreadTexts();
+    const int wanted =
+        _view->horizontalHeader()->sizeHint().height() + int(table.rows.size()) * rowHeight + 4;
+    _view->setFixedHeight(std::min(wanted, maxHeight));
     layout->addWidget(_view);
-}
-
-bool ReportTableView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == _view->viewport() && event->type() == QEvent::Resize)
-        spreadTexts();
-    return QWidget::eventFilter(watched, event);
-}
-
-void ReportTableView::spreadTexts()
-{
-    // Every figure shows; the free texts get at least their short widths, then the room
-    // left goes to them in order, each up to its whole width, and what is left after that
-    // to the first. Only when even the short widths do not fit does the table scroll.
-    QHeaderView *header = _view->horizontalHeader();
-    int spare = _view->viewport()->width() - _figures;
-    for (const FreeText &text : _texts)
-        spare -= text.least;
-    for (const FreeText &text : _texts) {
-        const int grown = std::clamp(text.whole - text.least, 0, std::max(0, spare));
-        header->resizeSection(text.column, text.least + grown);
-        spare -= grown;
-    }
-    if (!_texts.isEmpty() && spare > 0)
-        header->resizeSection(_texts.first().column, header->sectionSize(_texts.first().column) + spare);
-    const bool sideways = spare < 0;
-    _view->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    const int bar = sideways ? _view->horizontalScrollBar()->sizeHint().height() : 0;
-    const int height = header->sizeHint().height() + _rows * rowHeight + 4 + bar;
-    _view->setFixedHeight(std::min(height, maxHeight));
 }
 
 void ReportTableView::fitColumns(const reporttables::Table &table)
@@ -108,10 +75,11 @@ void ReportTableView::fitColumns(const reporttables::Table &table)
     QHeaderView *header = _view->horizontalHeader();
     const QFontMetrics cells(_view->font());
     const QFontMetrics captions(header->font());
-    _texts.clear();
-    _figures = 0;
     for (int column = 0; column < table.headers.size(); ++column) {
-        const bool freeText = table.giveWay.contains(column);
+        if (table.giveWay.contains(column)) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+            continue;
+        }
         // The widest text is found by its advance alone (cheap over a register of
         // thousands); the view then measures that one cell as it draws it.
         int widestRow = 0;
@@ -135,22 +103,8 @@ void ReportTableView::fitColumns(const reporttables::Table &table)
             widestWord = std::max(widestWord, captions.horizontalAdvance(word));
         const QModelIndex widest = _view->model()->index(widestRow, column);
         header->setSectionResizeMode(column, QHeaderView::Fixed);
-        const int caption = widestWord + 2 * headerCaptionPadding;
-        const int width = std::max(_view->sizeHintForIndex(widest).width(), caption);
-        header->resizeSection(column, width);
-        if (freeText) {
-            // Short widths a name's and a category's first words show in (20 and 8
-            // letters, their margins included); a longer one ends in "…" there.
-            const QString whole = widest.data().toString();
-            const int margins = _view->sizeHintForIndex(widest).width() - cells.horizontalAdvance(whole);
-            const qsizetype letters = _texts.isEmpty() ? 20 : 8;
-            int least = 0;
-            for (const QStringList &row : table.rows)
-                least = std::max(least, cells.horizontalAdvance(row.value(column).left(letters)));
-            _texts.append({column, std::max(caption, least + margins), width});
-        } else {
-            _figures += width;
-        }
+        header->resizeSection(
+            column, std::max(_view->sizeHintForIndex(widest).width(), widestWord + 2 * headerCaptionPadding));
     }
     // With no text to give way, the last figure takes what is left.
     header->setStretchLastSection(table.giveWay.isEmpty());

@@ -54,40 +54,6 @@ PurchaseGridView::PurchaseGridView(PurchaseLinesModel *model, PurchaseLineDelega
     for (int column = 0; column < ColumnCount; ++column)
         setColumnWidth(column, purchasegrid::columnWidth(column) + cellPadding);
     setStyleSheet(QStringLiteral("QTableView { border: none; background: white; }"));
-    const auto measureAll = [this] {
-        _namesWidth = _model->rowCount() > 0 ? namesWidth(0, _model->rowCount() - 1) : 0;
-        fitNameColumn();
-    };
-    connect(_model, &QAbstractItemModel::modelReset, this, measureAll);
-    connect(_model, &QAbstractItemModel::rowsRemoved, this, measureAll);
-    connect(_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) {
-                _namesWidth = std::max(_namesWidth, namesWidth(first, last));
-                fitNameColumn();
-            });
-    connect(_model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                if (topLeft.column() > NameColumn || bottomRight.column() < NameColumn)
-                    return;
-                const int wanted = namesWidth(topLeft.row(), bottomRight.row());
-                if (wanted > _namesWidth) {
-                    _namesWidth = wanted;
-                    fitNameColumn();
-                }
-            });
-}
-
-int PurchaseGridView::namesWidth(int first, int last) const
-{
-    // Names of up to thirty-two letters show whole, a longer one its first thirty-two.
-    int widest = 0;
-    for (int row = first; row <= last; ++row)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(
-                                      _model->index(row, NameColumn).data().toString().left(32)));
-    // The cell's box and text margins take 14; an imported line's confidence ("62%")
-    // sits at the text's right end.
-    const QString mark = QStringLiteral("100%");
-    return widest + 14 + fontMetrics().horizontalAdvance(mark) + 2 * cellPadding;
 }
 
 void PurchaseGridView::fitNameColumn()
@@ -103,7 +69,7 @@ void PurchaseGridView::fitNameColumn()
     const int caption = QFontMetrics(captionFont)
                             .horizontalAdvance(model()->headerData(NameColumn, Qt::Horizontal).toString())
                         + 2 * cellPadding;
-    setColumnWidth(NameColumn, std::max({narrowestName, caption, _namesWidth, viewport()->width() - others}));
+    setColumnWidth(NameColumn, std::max({narrowestName, caption, viewport()->width() - others}));
 }
 
 void PurchaseGridView::resizeEvent(QResizeEvent *event)

@@ -40,10 +40,9 @@ public:
     // "Confirm Row"), Ctrl+Delete presses its remove cross. True when the key was one.
     bool handleLineKey(const QKeyEvent *event);
 
-    // Gives the medicine name whatever width the other columns on show leave, and never
-    // less than its caption or the names the grid holds need, up to a length few names
-    // reach (a longer one ends in "…" and is whole in its tooltip): a line scrolls
-    // sideways rather than cut a name short.
+    // Gives the medicine name whatever width the other columns on show leave, never less
+    // than its caption, so that the whole line fits the page without sideways scrolling;
+    // a name too long for it ends in "…" and is whole in its tooltip.
     void fitNameColumn();
 
 signals:
@@ -59,13 +58,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    // The width the names of rows `first` to `last` need, at most the longest shown whole.
-    int namesWidth(int first, int last) const;
-
     PurchaseLinesModel *_model;
     PurchaseLineDelegate *_delegate;
-    // What the names held need; measured again only for the rows a change touches.
-    int _namesWidth = 0;
 };
 
 } // namespace tessaro

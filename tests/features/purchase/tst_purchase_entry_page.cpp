@@ -1131,24 +1131,21 @@ private slots:
         QVERIFY(f.grid()->columnWidth(NameColumn) >= 110);
     }
 
-    // At a counter's 1366 by 768 the name column was held to what the figures left, and
-    // names were cut to a word. A name of up to thirty-two letters shows whole (the line
-    // scrolls sideways instead), a longer one whole in its tooltip.
-    void namesShowWholeAtTheCountersWidth()
+    // At a counter's 1366 by 768 the line fits the page without sideways scrolling: the
+    // name column takes what the figures leave, never less than its caption, and a name
+    // cut short there is whole in its tooltip.
+    void namesFitAndShowWholeInTheirTooltip()
     {
         PageFixture f;
-        const QString name = QStringLiteral("Amoxicillin Clavulanate 625 Duo");
         const QString longer = QStringLiteral("Amoxicillin and Potassium Clavulanate Tablets IP 625 mg");
-        f.state->replaceLines({line(name, "2", "45", "12"), line(longer, "1", "10", "12")});
+        f.state->replaceLines({line(QStringLiteral("Dolo 650"), "2", "45", "12"), line(longer, "1", "10", "12")});
         f.page->resize(1366 - 260 - 40, 640);
         runPostedEvents();
         const int width = f.grid()->columnWidth(NameColumn);
-        // The cell's box and text margins take 14 of it.
-        QVERIFY2(width >= f.grid()->fontMetrics().horizontalAdvance(name) + 14,
-                 qPrintable(QString::number(width)));
         QFont bold = f.grid()->horizontalHeader()->font();
         bold.setBold(true);
-        QVERIFY(width >= QFontMetrics(bold).horizontalAdvance(QStringLiteral("Medicine Name")) + 8);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(QStringLiteral("Medicine Name")) + 8,
+                 qPrintable(QString::number(width)));
         QCOMPARE(f.page->model()->index(1, NameColumn).data(Qt::ToolTipRole).toString(), longer);
         // The window is not made wider for it.
         QCOMPARE(f.page->width(), 1366 - 260 - 40);

@@ -23,6 +23,8 @@ set(money_folders
     features/supplier_report
 )
 set(money_files
+    features/dashboard/dashboard_summary.h
+    features/dashboard/dashboard_summary.cpp
     base/json_exact.h
     base/json_exact.cpp
     base/money_rounding.h

@@ -274,7 +274,7 @@ KpiStatCard *DashboardPage::tile(const QString &objectName, const QString &label
     return card;
 }
 
-QString DashboardPage::money(std::optional<double> amount)
+QString DashboardPage::money(const std::optional<ExactAmount> &amount)
 {
     return amount ? formatPlainAmount(*amount) : QStringLiteral("-");
 }
@@ -319,8 +319,8 @@ void DashboardPage::renderNow()
     _stripGap->setVisible(summary.hasError());
 
     const std::optional<DashboardSummary> figures = shownSummary();
-    const auto amount = [&figures](double DashboardSummary::*field) -> std::optional<double> {
-        return figures ? std::optional<double>((*figures).*field) : std::nullopt;
+    const auto amount = [&figures](ExactAmount DashboardSummary::*field) -> std::optional<ExactAmount> {
+        return figures ? std::optional<ExactAmount>((*figures).*field) : std::nullopt;
     };
     const auto number = [&figures](qint64 DashboardSummary::*field) -> std::optional<qint64> {
         return figures ? std::optional<qint64>((*figures).*field) : std::nullopt;

@@ -44,7 +44,7 @@ private:
     KpiStatCard *tile(const QString &objectName, const QString &label, const QIcon &icon,
                       const QColor &color);
 
-    static QString money(std::optional<double> amount);
+    static QString money(const std::optional<ExactAmount> &amount);
     static QString count(std::optional<qint64> count);
 
     void render();

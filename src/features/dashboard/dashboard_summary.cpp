@@ -1,14 +1,15 @@
 #include "features/dashboard/dashboard_summary.h"
 
+#include "base/json_exact.h"
 #include "base/json_read.h"
 
 namespace tessaro {
 
 namespace {
 
-double amount(const QJsonObject &json, const QString &key)
+ExactAmount amount(const QJsonObject &json, const QString &key)
 {
-    return json::optionalDouble(json, key).value_or(0.0);
+    return json::optionalExact(json, key).value_or(ExactAmount());
 }
 
 // Counts are whole numbers; a fraction is cut toward zero, and a value beyond the

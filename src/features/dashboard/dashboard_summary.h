@@ -2,15 +2,17 @@
 
 #include <QJsonObject>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // The dashboard's revenue and stock figures as the server works them out.
 struct DashboardSummary
 {
-    // Rupees.
-    double totalSales = 0.0;
-    double todayRevenue = 0.0;
-    double monthlyRevenue = 0.0;
+    // Rupees, as the decimals the server wrote.
+    ExactAmount totalSales;
+    ExactAmount todayRevenue;
+    ExactAmount monthlyRevenue;
     qint64 medicineCount = 0;
     qint64 lowStockCount = 0;
     qint64 expiryAlertCount = 0;

@@ -10,6 +10,7 @@
 #include "features/dashboard/dashboard_summary_loader.h"
 #include "base/app_error.h"
 #include "support/async.h"
+#include "support/exact_figures.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
@@ -94,37 +95,40 @@ void TestDashboardSummary::cleanup()
 void TestDashboardSummary::readsTheFigures_data()
 {
     QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<double>("totalSales");
-    QTest::addColumn<double>("todayRevenue");
-    QTest::addColumn<double>("monthlyRevenue");
+    QTest::addColumn<ExactAmount>("totalSales");
+    QTest::addColumn<ExactAmount>("todayRevenue");
+    QTest::addColumn<ExactAmount>("monthlyRevenue");
     QTest::addColumn<qint64>("medicineCount");
     QTest::addColumn<qint64>("lowStockCount");
     QTest::addColumn<qint64>("expiryAlertCount");
 
-    QTest::newRow("empty object is all zero") << QByteArray("{}") << 0.0 << 0.0 << 0.0 << 0LL << 0LL << 0LL;
+    QTest::newRow("empty object is all zero") << QByteArray("{}") << ExactAmount() << ExactAmount() << ExactAmount() << 0LL << 0LL << 0LL;
     QTest::newRow("every key") << QByteArray(
         R"({"totalSales":125000.75,"todayRevenue":3200,"monthlyRevenue":48000.5,
                                                 "medicineCount":812,"lowStockCount":14,"expiryAlertCount":6,
                                                 "invoiceCount":99})")
-                               << 125000.75 << 3200.0 << 48000.5 << 812LL << 14LL << 6LL;
-    QTest::newRow("nulls are zero") << QByteArray(R"({"totalSales":null,"medicineCount":null})") << 0.0 << 0.0
-                                    << 0.0 << 0LL << 0LL << 0LL;
+                               << exact("125000.75") << exact("3200") << exact("48000.5") << 812LL << 14LL << 6LL;
+    QTest::newRow("half a paisa kept for the one rounding where it shows")
+        << QByteArray(R"({"totalSales":1.005,"todayRevenue":0.285,"monthlyRevenue":99999999.995})")
+        << exact("1.005") << exact("0.285") << exact("99999999.995") << 0LL << 0LL << 0LL;
+    QTest::newRow("nulls are zero") << QByteArray(R"({"totalSales":null,"medicineCount":null})") << ExactAmount() << ExactAmount()
+                                    << ExactAmount() << 0LL << 0LL << 0LL;
     QTest::newRow("medicineCount absent")
-        << QByteArray(R"({"lowStockCount":3})") << 0.0 << 0.0 << 0.0 << 0LL << 3LL << 0LL;
+        << QByteArray(R"({"lowStockCount":3})") << ExactAmount() << ExactAmount() << ExactAmount() << 0LL << 3LL << 0LL;
     QTest::newRow("whole real count")
-        << QByteArray(R"({"lowStockCount":4.0})") << 0.0 << 0.0 << 0.0 << 0LL << 4LL << 0LL;
+        << QByteArray(R"({"lowStockCount":4.0})") << ExactAmount() << ExactAmount() << ExactAmount() << 0LL << 4LL << 0LL;
     QTest::newRow("fraction dropped")
-        << QByteArray(R"({"lowStockCount":4.9})") << 0.0 << 0.0 << 0.0 << 0LL << 4LL << 0LL;
+        << QByteArray(R"({"lowStockCount":4.9})") << ExactAmount() << ExactAmount() << ExactAmount() << 0LL << 4LL << 0LL;
     QTest::newRow("negative fraction toward zero")
-        << QByteArray(R"({"expiryAlertCount":-4.9})") << 0.0 << 0.0 << 0.0 << 0LL << 0LL << -4LL;
+        << QByteArray(R"({"expiryAlertCount":-4.9})") << ExactAmount() << ExactAmount() << ExactAmount() << 0LL << 0LL << -4LL;
 }
 
 void TestDashboardSummary::readsTheFigures()
 {
     QFETCH(QByteArray, json);
-    QFETCH(double, totalSales);
-    QFETCH(double, todayRevenue);
-    QFETCH(double, monthlyRevenue);
+    QFETCH(ExactAmount, totalSales);
+    QFETCH(ExactAmount, todayRevenue);
+    QFETCH(ExactAmount, monthlyRevenue);
     QFETCH(qint64, medicineCount);
     QFETCH(qint64, lowStockCount);
     QFETCH(qint64, expiryAlertCount);
@@ -181,7 +185,7 @@ void TestDashboardSummary::loadsOnFirstRead()
     const auto &state = settled(summary);
 
     QVERIFY(state.hasValue());
-    QCOMPARE(state.value->todayRevenue, 3200.0);
+    QCOMPARE(state.value->todayRevenue, exact("3200"));
     QCOMPARE(state.value->lowStockCount, 4);
     const auto requests = _fixture->server.requestsTo("GET", summaryPath);
     QCOMPARE(requests.size(), 1);
@@ -237,30 +241,30 @@ void TestDashboardSummary::keepsTheFiguresUntilInvalidated()
 void TestDashboardSummary::aFailedReloadKeepsTheLastFigures()
 {
     _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
-    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
     _fixture->server.setReply("GET", summaryPath,
                               FakeReply::json(500, parse(R"({"message":"Report failed"})")));
     _fixture->env.container().invalidate(dashboardSummaryProvider);
     const auto &state = settled(loader());
     QVERIFY(state.hasError());
     QVERIFY(state.hasValue());
-    QCOMPARE(state.value->todayRevenue, 100.0);
+    QCOMPARE(state.value->todayRevenue, exact("100"));
 }
 
 void TestDashboardSummary::invalidateAsksAgainKeepingTheOldFigures()
 {
     _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
     _fixture->server.enqueue("GET", summaryPath, summaryReply(250, 2).after(50));
-    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
     _fixture->env.container().invalidate(dashboardSummaryProvider);
 
     QCOMPARE(changes.size(), 1);
     QVERIFY(loader().state().loading);
-    QCOMPARE(loader().state().value->todayRevenue, 100.0);
+    QCOMPARE(loader().state().value->todayRevenue, exact("100"));
     QVERIFY(waitUntil([&] { return !loader().state().loading; }));
-    QCOMPARE(loader().state().value->todayRevenue, 250.0);
+    QCOMPARE(loader().state().value->todayRevenue, exact("250"));
     QCOMPARE(loader().state().value->lowStockCount, 2);
     QCOMPARE(changes.size(), 2);
     QCOMPARE(summaryRequests(), 2);
@@ -271,7 +275,7 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
     // "Refresh Screen" on Reports and "Force Sync" ask for the figures again on the
     // dashboard's next visit; a failed reload there keeps the last figures on show.
     _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
-    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
     loader().reloadOnNextLoad();
@@ -280,7 +284,7 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
     QVERIFY(loader().isStale());
     QVERIFY(!loader().state().loading);
     QVERIFY(loader().state().hasValue());
-    QCOMPARE(loader().state().value->todayRevenue, 100.0);
+    QCOMPARE(loader().state().value->todayRevenue, exact("100"));
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(summaryRequests(), 1);
 
@@ -290,7 +294,7 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
     QCOMPARE(summaryRequests(), 2);
     QVERIFY(state.hasError());
     QVERIFY(state.hasValue());
-    QCOMPARE(state.value->todayRevenue, 100.0);
+    QCOMPARE(state.value->todayRevenue, exact("100"));
 }
 
 void TestDashboardSummary::latestLoadWins()
@@ -301,19 +305,19 @@ void TestDashboardSummary::latestLoadWins()
     loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
     _fixture->env.container().invalidate(dashboardSummaryProvider);
-    QCOMPARE(settled(loader()).value->todayRevenue, 250.0);
+    QCOMPARE(settled(loader()).value->todayRevenue, exact("250"));
 
     // The first reply comes later and must not overwrite the newer figures.
     firstLoad->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
-    QCOMPARE(loader().state().value->todayRevenue, 250.0);
+    QCOMPARE(loader().state().value->todayRevenue, exact("250"));
     QCOMPARE(summaryRequests(), 2);
 }
 
 void TestDashboardSummary::signOutMarksStale()
 {
     _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
-    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
     await(_fixture->env.container().read(authStateProvider).logout());
@@ -331,7 +335,7 @@ void TestDashboardSummary::signOutMarksStale()
     _fixture->server.enqueue("GET", summaryPath, summaryReply(900, 9));
     _fixture->env.signIn(TestEnvironment::sampleSession(8));
     const auto &state = settled(loader());
-    QCOMPARE(state.value->todayRevenue, 900.0);
+    QCOMPARE(state.value->todayRevenue, exact("900"));
     QCOMPARE(summaryRequests(), 2);
     QCOMPARE(_fixture->server.requestsTo("GET", summaryPath).last().header("x-tenant-id"), QByteArray("8"));
 }
@@ -354,7 +358,7 @@ void TestDashboardSummary::signOutDropsALoadInFlight()
 void TestDashboardSummary::failedTokenRefreshMarksStale()
 {
     _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
-    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
     _fixture->server.enqueue("GET", summaryPath,
                              FakeReply::json(401, parse(R"({"message":"Token expired"})")));
     _fixture->server.enqueue("POST", "/api/v1/auth/refresh",

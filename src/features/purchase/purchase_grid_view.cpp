@@ -1,7 +1,5 @@
 #include "features/purchase/purchase_grid_view.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -63,13 +61,7 @@ void PurchaseGridView::fitNameColumn()
         if (column != NameColumn && !isColumnHidden(column))
             others += columnWidth(column);
     }
-    // Measured in the bold of the header's style sheet, with its 4 px sides.
-    QFont captionFont = horizontalHeader()->font();
-    captionFont.setBold(true);
-    const int caption = QFontMetrics(captionFont)
-                            .horizontalAdvance(model()->headerData(NameColumn, Qt::Horizontal).toString())
-                        + 2 * cellPadding;
-    setColumnWidth(NameColumn, std::max({narrowestName, caption, viewport()->width() - others}));
+    setColumnWidth(NameColumn, qMax(narrowestName, viewport()->width() - others));
 }
 
 void PurchaseGridView::resizeEvent(QResizeEvent *event)

@@ -40,9 +40,8 @@ public:
     // "Confirm Row"), Ctrl+Delete presses its remove cross. True when the key was one.
     bool handleLineKey(const QKeyEvent *event);
 
-    // Gives the medicine name whatever width the other columns on show leave, never less
-    // than its caption, so that the whole line fits the page without sideways scrolling;
-    // a name too long for it ends in "…" and is whole in its tooltip.
+    // Gives the medicine name whatever width the other columns on show leave, down to
+    // a narrow floor, so that the whole line fits the page without sideways scrolling.
     void fitNameColumn();
 
 signals:

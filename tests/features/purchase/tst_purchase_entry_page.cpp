@@ -1,6 +1,5 @@
 #include <memory>
 
-#include <QHeaderView>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -1132,21 +1131,18 @@ private slots:
     }
 
     // At a counter's 1366 by 768 the line fits the page without sideways scrolling: the
-    // name column takes what the figures leave, never less than its caption, and a name
-    // cut short there is whole in its tooltip.
-    void namesFitAndShowWholeInTheirTooltip()
+    // name column takes what the figures leave, and a name cut short there is whole in
+    // its tooltip.
+    void namesCutShortAreWholeInTheirTooltip()
     {
         PageFixture f;
         const QString longer = QStringLiteral("Amoxicillin and Potassium Clavulanate Tablets IP 625 mg");
         f.state->replaceLines({line(QStringLiteral("Dolo 650"), "2", "45", "12"), line(longer, "1", "10", "12")});
         f.page->resize(1366 - 260 - 40, 640);
         runPostedEvents();
-        const int width = f.grid()->columnWidth(NameColumn);
-        QFont bold = f.grid()->horizontalHeader()->font();
-        bold.setBold(true);
-        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(QStringLiteral("Medicine Name")) + 8,
-                 qPrintable(QString::number(width)));
+        QVERIFY(!f.grid()->horizontalScrollBar()->isVisible());
         QCOMPARE(f.page->model()->index(1, NameColumn).data(Qt::ToolTipRole).toString(), longer);
+        QCOMPARE(f.page->model()->index(0, NameColumn).data(Qt::ToolTipRole).toString(), QStringLiteral("Dolo 650"));
         // The window is not made wider for it.
         QCOMPARE(f.page->width(), 1366 - 260 - 40);
     }

@@ -14,6 +14,17 @@ bool isServerAnswer(const QJsonValue &reply)
     return reply.isObject();
 }
 
+bool isSuccessEnvelope(const QJsonValue &reply)
+{
+    if (!reply.isObject())
+        return false;
+    const QJsonObject object = reply.toObject();
+    const QJsonValue success = object.value(QStringLiteral("success"));
+    if (success.isUndefined())
+        return object.contains(dataKey);
+    return success.isBool() && success.toBool();
+}
+
 QJsonObject body(const QJsonValue &reply)
 {
     if (reply.isNull() || reply.isUndefined())

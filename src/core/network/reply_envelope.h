@@ -15,6 +15,12 @@ namespace tessaro::envelope {
 // body or bare text. What a booking's 2xx must be, at the least, to book it.
 bool isServerAnswer(const QJsonValue &reply);
 
+// The body is the server's envelope answering a write: an object whose "success" is
+// true, or that carries "data" and no "success" of another kind. A gateway's JSON,
+// "{}", or "success": false answers no write; each write adds what its own answer must
+// carry on top of this.
+bool isSuccessEnvelope(const QJsonValue &reply);
+
 // The reply body itself; an empty body reads as an empty object.
 QJsonObject body(const QJsonValue &reply);
 

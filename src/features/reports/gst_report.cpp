@@ -21,13 +21,17 @@ GstSummary GstSummary::fromJson(const QJsonObject &json)
 
 ExactAmount GstSummary::roundOff() const
 {
-    return roundToPaisa(grossTotal) - (roundToPaisa(taxableValue) + roundToPaisa(totalGst));
+    return roundOffOf(grossTotal, {taxableValue, totalGst});
 }
 
 ExactAmount GstSummary::gstRoundOff() const
 {
-    return roundToPaisa(totalGst)
-           - (roundToPaisa(cgstTotal) + roundToPaisa(sgstTotal) + roundToPaisa(igstTotal));
+    return roundOffOf(totalGst, {cgstTotal, sgstTotal, igstTotal});
+}
+
+ExactAmount GstSummary::billAdjustments() const
+{
+    return roundToPaisa(grossTotal) - (roundToPaisa(taxableValue) + roundToPaisa(totalGst)) - roundOff();
 }
 
 GstReport GstReport::fromJson(const QJsonObject &data)

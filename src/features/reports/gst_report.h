@@ -22,12 +22,18 @@ struct GstSummary
     static GstSummary fromJson(const QJsonObject &json);
     bool operator==(const GstSummary &) const = default;
 
-    // What the printed figures, each rounded once to the paisa, miss each other by, for
-    // the page to print so that it adds up: the gross sales against the taxable value
-    // and the GST (the bills' own round-offs and the rounding of the three), and the GST
-    // against its CGST, SGST and IGST (whose halves may each round up from half a paisa).
+    // What rounding the printed figures, each once to the paisa, makes them miss each
+    // other by: the gross sales against the taxable value and the GST, and the GST
+    // against its CGST, SGST and IGST (whose halves may each round up from half a
+    // paisa). Zero where the gap is more than rounding can explain: a figure called
+    // round-off is never a discount.
     ExactAmount roundOff() const;
     ExactAmount gstRoundOff() const;
+
+    // The rest of the gross sales beyond the taxable value, the GST and roundOff(): the
+    // bills' discounts, their CR/DR and their own round-offs, which the summary does not
+    // tell apart. Printed under its own name so that the page adds up.
+    ExactAmount billAdjustments() const;
 };
 
 // The reply of "/reports/gst".

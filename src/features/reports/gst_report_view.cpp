@@ -94,8 +94,10 @@ GstReportView::GstReportView(const GstReport *report, QWidget *parent)
         figures.append({QStringLiteral("GST Round Off"), s.gstRoundOff()});
     if (!s.roundOff().isZero())
         figures.append({QStringLiteral("Round Off"), s.roundOff()});
+    if (!s.billAdjustments().isZero())
+        figures.append({QStringLiteral("Bill Adjustments"), s.billAdjustments()});
     const QColor slateTone(0x47, 0x55, 0x69);
-    const QColor colors[] = {teal, sky, violet, amberTone, rose, green, slateTone, slateTone};
+    const QColor colors[] = {teal, sky, violet, amberTone, rose, green, slateTone, slateTone, slateTone};
     for (int i = 0; i < figures.size(); ++i)
         itemRow->addWidget(summaryItem(figures.at(i).first, figures.at(i).second, colors[i]), 1);
     addPart(new ReportCard(QStringLiteral("GSTR Summary"), QStringLiteral("Outward supplies tax summary"),

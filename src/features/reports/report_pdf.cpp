@@ -171,12 +171,18 @@ QList<Node> gstBody(const ReportPdfInput &input)
          {QStringLiteral("TOTAL GST TAX"), rupees(s.totalGst)},
          {QStringLiteral("TOTAL BILLS"), QString::number(s.invoiceCount)},
          {QStringLiteral("ROUND OFF"), reportformat::plainAmount(s.roundOff())}}};
-    // The GST's halves rounded apart can miss it by a paisa: said beside it, not hidden.
+    // The GST's halves rounded apart can miss it by a paisa, and the bills' discounts and
+    // CR/DR part the gross from its taxable value and GST: each said under its own name,
+    // so that the grid adds up and nothing else is called a round-off.
+    QList<std::pair<QString, QString>> gaps;
     if (!s.gstRoundOff().isZero())
-        kpis.append({{QStringLiteral("GST ROUND OFF"), reportformat::plainAmount(s.gstRoundOff())},
-                     {QString(), QString()},
-                     {QString(), QString()},
-                     {QString(), QString()}});
+        gaps.append({QStringLiteral("GST ROUND OFF"), reportformat::plainAmount(s.gstRoundOff())});
+    if (!s.billAdjustments().isZero())
+        gaps.append({QStringLiteral("BILL ADJUSTMENTS"), rupees(s.billAdjustments())});
+    if (!gaps.isEmpty()) {
+        gaps.resize(kpis.first().size());
+        kpis.append(gaps);
+    }
     body << kpiGrid(kpis);
     addSection(body, QStringLiteral("GST SLAB-WISE BREAKDOWN"),
                dataTable(reporttables::gstSlabTable(report, Medium::Document), 8));

@@ -5,6 +5,8 @@
 // server adds up on paper. support/seeded_bills.h says how to run more reports or one
 // failing seed alone.
 
+#include <optional>
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -34,7 +36,7 @@ GstReport generatedReport(quint64 seed)
     BillRandom random(seed);
     GstReport report;
     QMap<int, QList<qint64>> slabs;
-    qint64 taxable = 0, cgst = 0, sgst = 0, igst = 0;
+    qint64 taxable = 0, cgst = 0, sgst = 0, igst = 0, gross = 0;
     const int invoices = random.between(1, 25);
     for (int i = 0; i < invoices; ++i) {
         const int rate = random.pick(gstRates);
@@ -43,7 +45,15 @@ GstReport generatedReport(quint64 seed)
         const bool interstate = random.chance(30);
         const qint64 half = interstate ? 0 : tax / 2;
         const qint64 otherHalf = interstate ? 0 : tax - half;
+        // A bill's grand total as the server books it: less its bill discount, with its
+        // CR/DR of either sign, rounded to the rupee on some bills.
+        const qint64 discount = random.chance(40) ? random.between(1, value / 5 + 1) : 0;
+        const qint64 adjustment = random.chance(30) ? random.between(-5000, 5000) : 0;
+        qint64 grand = value + tax - discount + adjustment;
+        if (random.chance(50))
+            grand = (grand + 50) / 100 * 100;
         taxable += value;
+        gross += grand;
         cgst += half;
         sgst += otherHalf;
         igst += interstate ? tax : 0;
@@ -61,7 +71,7 @@ GstReport generatedReport(quint64 seed)
                         {"sgst_amount", rupeesOf(otherHalf)},
                         {"igst_amount", rupeesOf(interstate ? tax : 0)},
                         {"total_gst", rupeesOf(tax)},
-                        {"gross_total", rupeesOf(value + tax)}});
+                        {"gross_total", rupeesOf(grand)}});
     }
     for (auto slab = slabs.cbegin(); slab != slabs.cend(); ++slab)
         report.slabs.append(QJsonObject{{"gst_rate", slab.key()},
@@ -74,15 +84,19 @@ GstReport generatedReport(quint64 seed)
     report.summary.sgstTotal = ExactAmount::fraction(sgst, 100);
     report.summary.igstTotal = ExactAmount::fraction(igst, 100);
     report.summary.totalGst = ExactAmount::fraction(cgst + sgst + igst, 100);
-    report.summary.grossTotal = ExactAmount::fraction(taxable + cgst + sgst + igst, 100);
+    report.summary.grossTotal = ExactAmount::fraction(gross, 100);
     return report;
 }
 
-qint64 tile(const QString &text, const QString &label)
+std::optional<qint64> tile(const QString &text, const QString &label,
+                           const QString &prefix = QStringLiteral(" Rs. "))
 {
-    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(" Rs. ") + money);
+    const QRegularExpression pattern(QStringLiteral("\\b") + QRegularExpression::escape(label) + prefix
+                                     + money);
     const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? paise(match.captured(1)) : -1;
+    if (!match.hasMatch())
+        return std::nullopt;
+    return paise(match.captured(1));
 }
 
 } // namespace
@@ -114,16 +128,28 @@ void TestGeneratedGstReports::printedFiguresAddUp()
         const QString text =
             PdfReader(documents::renderPdf(reportpdf::reportDocument(input)).bytes).allText().simplified();
 
-        const qint64 cgst = tile(text, QStringLiteral("CGST TOTAL"));
-        const qint64 sgst = tile(text, QStringLiteral("SGST TOTAL"));
-        const qint64 igst = tile(text, QStringLiteral("IGST TOTAL"));
-        const qint64 total = tile(text, QStringLiteral("TOTAL GST TAX"));
-        const qint64 taxable = tile(text, QStringLiteral("TAXABLE VALUE"));
-        const qint64 gross = tile(text, QStringLiteral("GROSS SALES"));
-        CHECK_BILL(cgst >= 0 && sgst >= 0 && igst >= 0 && total >= 0 && taxable >= 0 && gross >= 0, seed,
-                   QStringLiteral("the summary"), text);
-        CHECK_BILL(cgst + sgst + igst == total && taxable + total == gross, seed,
-                   QStringLiteral("the summary's figures"), text);
+        const qint64 cgst = tile(text, QStringLiteral("CGST TOTAL")).value_or(-1);
+        const qint64 sgst = tile(text, QStringLiteral("SGST TOTAL")).value_or(-1);
+        const qint64 igst = tile(text, QStringLiteral("IGST TOTAL")).value_or(-1);
+        const qint64 total = tile(text, QStringLiteral("TOTAL GST TAX")).value_or(-1);
+        const qint64 taxable = tile(text, QStringLiteral("TAXABLE VALUE")).value_or(-1);
+        const std::optional<qint64> gross = tile(text, QStringLiteral("GROSS SALES"));
+        const std::optional<qint64> roundOff =
+            tile(text,
+                 QStringLiteral("TOTAL BILLS ") + QString::number(input.gst->invoices.size())
+                     + QStringLiteral(" ROUND OFF"),
+                 QStringLiteral(" "));
+        const qint64 adjustments = tile(text, QStringLiteral("BILL ADJUSTMENTS")).value_or(0);
+        CHECK_BILL(cgst >= 0 && sgst >= 0 && igst >= 0 && total >= 0 && taxable >= 0 && gross && roundOff,
+                   seed, QStringLiteral("the summary"), text);
+        CHECK_BILL(cgst + sgst + igst == total, seed, QStringLiteral("the summary's GST"), text);
+        // The bills' discounts and CR/DR are named as such: a round-off is only rounding.
+        CHECK_BILL(*roundOff == 0, seed, QStringLiteral("a round-off of figures that need no rounding"),
+                   text);
+        CHECK_BILL(taxable + total + *roundOff + adjustments == *gross, seed,
+                   QStringLiteral("the summary adding up with named rows"), text);
+        CHECK_BILL(text.contains(QStringLiteral("BILL ADJUSTMENTS")) == (taxable + total != *gross), seed,
+                   QStringLiteral("bill adjustments shown only when there are some"), text);
 
         QList<qint64> sums(6);
         int rows = 0;
@@ -131,14 +157,14 @@ void TestGeneratedGstReports::printedFiguresAddUp()
             QList<qint64> c;
             for (int i = 1; i <= 6; ++i)
                 c.append(paise(row.captured(i)));
-            CHECK_BILL(c[1] + c[2] + c[3] == c[4] && c[0] + c[4] == c[5], seed,
+            CHECK_BILL(c[1] + c[2] + c[3] == c[4], seed,
                        QStringLiteral("the register row ") + row.captured(0), text);
             for (int i = 0; i < 6; ++i)
                 sums[i] += c[i];
             ++rows;
         }
         CHECK_BILL(rows == input.gst->invoices.size(), seed, QStringLiteral("every invoice printed"), text);
-        CHECK_BILL(sums == (QList<qint64>{taxable, cgst, sgst, igst, total, gross}), seed,
+        CHECK_BILL(sums == (QList<qint64>{taxable, cgst, sgst, igst, total, *gross}), seed,
                    QStringLiteral("the register against the summary"), text);
 
         qint64 slabTaxable = 0, slabTax = 0;

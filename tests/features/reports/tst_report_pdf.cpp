@@ -98,6 +98,8 @@ private slots:
     void rankingsPrintFifty();
     void salesPrintsRawKeysAndPlainAmounts();
     void gstRoundOffAndRates();
+    void gstNamesOnlyRoundingAsRoundOff_data();
+    void gstNamesOnlyRoundingAsRoundOff();
     void gstPrintsTheServersFigures_data();
     void gstPrintsTheServersFigures();
     void indianNamesComeBackWholeFromEveryNarrowColumn_data();
@@ -252,6 +254,72 @@ void TestReportPdf::gstRoundOffAndRates()
     QVERIFY(text.contains("Rs. 99.50"));
 }
 
+void TestReportPdf::gstNamesOnlyRoundingAsRoundOff_data()
+{
+    QTest::addColumn<QString>("taxable");
+    QTest::addColumn<QString>("gst");
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("roundOff");
+    QTest::addColumn<QString>("adjustments");
+    // The 41.305 bill's day: a bill discount of 371.73 is no round-off.
+    QTest::newRow("bill discount") << "1000.00"
+                                   << "50.00"
+                                   << "678.27"
+                                   << "0.00"
+                                   << "-371.73";
+    QTest::newRow("CR added") << "1000.00"
+                              << "50.00"
+                              << "1075.00"
+                              << "0.00"
+                              << "25.00";
+    QTest::newRow("rounding alone") << "100.004"
+                                    << "5.004"
+                                    << "105.01"
+                                    << "0.01"
+                                    << "";
+    QTest::newRow("two paise is more than rounding") << "100.00"
+                                                     << "5.00"
+                                                     << "105.02"
+                                                     << "0.00"
+                                                     << "0.02";
+    QTest::newRow("adds up") << "100.00"
+                             << "5.00"
+                             << "105.00"
+                             << "0.00"
+                             << "";
+}
+
+void TestReportPdf::gstNamesOnlyRoundingAsRoundOff()
+{
+    QFETCH(QString, taxable);
+    QFETCH(QString, gst);
+    QFETCH(QString, gross);
+    QFETCH(QString, roundOff);
+    QFETCH(QString, adjustments);
+    const auto figure = [](const QString &text) {
+        return ExactAmount::fromDecimalText(text.toStdString()).value();
+    };
+    ReportPdfInput input = inputOf("gst");
+    input.gst = GstReport();
+    input.gst->summary.invoiceCount = 3;
+    input.gst->summary.taxableValue = figure(taxable);
+    input.gst->summary.totalGst = figure(gst);
+    input.gst->summary.cgstTotal = input.gst->summary.totalGst;
+    input.gst->summary.grossTotal = figure(gross);
+    const QString text = render(input).allText().simplified();
+    QVERIFY2(text.contains(QStringLiteral("TOTAL BILLS 3 ROUND OFF ") + roundOff + QLatin1Char(' ')),
+             qPrintable(text));
+    if (adjustments.isEmpty())
+        QVERIFY2(!text.contains(QStringLiteral("BILL ADJUSTMENTS")), qPrintable(text));
+    else
+        QVERIFY2(text.contains(QStringLiteral("BILL ADJUSTMENTS Rs. ") + adjustments), qPrintable(text));
+
+    // The screen's summary names the same figures.
+    const GstSummary &s = input.gst->summary;
+    QCOMPARE(s.roundOff(), figure(roundOff));
+    QCOMPARE(s.billAdjustments(), figure(adjustments.isEmpty() ? QStringLiteral("0") : adjustments));
+}
+
 void TestReportPdf::gstPrintsTheServersFigures_data()
 {
     addServerCopyRows();
@@ -262,10 +330,10 @@ void TestReportPdf::gstPrintsTheServersFigures()
     QFETCH(QList<ExactAmount>, lines);
     QFETCH(int, rounding);
     // Each invoice's taxable value at 18 % within the state: halves of 9 %, no IGST.
-    const QStringList keys{"taxable_value", "cgst_amount", "sgst_amount", "igst_amount", "total_gst",
-                           "gross_total"};
-    const QList<ExactAmount> parts{1, ExactAmount::fraction(9, 100), ExactAmount::fraction(9, 100), 0,
-                                   ExactAmount::fraction(18, 100), ExactAmount::fraction(118, 100)};
+    const QStringList keys{"taxable_value", "cgst_amount", "sgst_amount",
+                           "igst_amount",   "total_gst",   "gross_total"};
+    const QList<ExactAmount> parts{1, ExactAmount::fraction(9, 100),  ExactAmount::fraction(9, 100),
+                                   0, ExactAmount::fraction(18, 100), ExactAmount::fraction(118, 100)};
     QList<ServerFigures> columns;
     for (const ExactAmount &part : parts) {
         QList<ExactAmount> exactColumn;
@@ -310,8 +378,8 @@ void TestReportPdf::gstPrintsTheServersFigures()
     // The register's Round Off row, when the rows miss the summary.
     const QRegularExpressionMatch roundOffRow =
         QRegularExpression(QStringLiteral(R"(Round Off %1 %1 %1 %1 %1 %1)").arg(money)).match(text);
-    const QStringList tiles{"TAXABLE VALUE", "CGST TOTAL", "SGST TOTAL", "IGST TOTAL", "TOTAL GST TAX",
-                            "GROSS SALES"};
+    const QStringList tiles{"TAXABLE VALUE", "CGST TOTAL",    "SGST TOTAL",
+                            "IGST TOTAL",    "TOTAL GST TAX", "GROSS SALES"};
     QList<qint64> tileFigures;
     bool missed = false;
     for (int c = 0; c < tiles.size(); ++c) {
@@ -337,7 +405,12 @@ void TestReportPdf::gstPrintsTheServersFigures()
     const QRegularExpressionMatch roundOffTile =
         QRegularExpression(QStringLiteral("TOTAL BILLS \\d+ ROUND OFF ") + money).match(text);
     QVERIFY2(roundOffTile.hasMatch(), qPrintable(text));
-    QCOMPARE(tileFigures[0] + tileFigures[4] + paise(roundOffTile.captured(1)), tileFigures[5]);
+    const QRegularExpressionMatch adjustmentsTile =
+        QRegularExpression(QStringLiteral("BILL ADJUSTMENTS Rs. ") + money).match(text);
+    QVERIFY(qAbs(paise(roundOffTile.captured(1))) <= 1);
+    QCOMPARE(tileFigures[0] + tileFigures[4] + paise(roundOffTile.captured(1))
+                 + (adjustmentsTile.hasMatch() ? paise(adjustmentsTile.captured(1)) : 0),
+             tileFigures[5]);
 
     // The page's register, as the screen shows it, adds up alike.
     const reporttables::Table screen =
@@ -528,7 +601,8 @@ void TestReportPdf::samples()
     ReportPdfInput sales = inputOf("sales");
     sales.profile = profile;
     sales.sales = SalesReport();
-    sales.sales->summary = {412, exact("1834500.75"), 96300, exact("4452.67"), exact("734500.75"), 356, 1100000, 56};
+    sales.sales->summary = {
+        412, exact("1834500.75"), 96300, exact("4452.67"), exact("734500.75"), 356, 1100000, 56};
     for (int d = 0; d < 7; ++d)
         sales.sales->grouped.append(
             {QDate(2025, 3, 6).addDays(d).toString(Qt::ISODate), 50 + d, 18000 + d * 900, 900});

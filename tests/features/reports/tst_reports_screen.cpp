@@ -418,7 +418,7 @@ void TestReportsScreen::screenshots()
                                                                                  {"sgst_total", 6942.5},
                                                                                  {"igst_total", 0},
                                                                                  {"total_gst", 13885},
-                                                                                 {"gross_total", 154885.5}}},
+                                                                                 {"gross_total", 154513.77}}},
                                                          {"slabs", slabs},
                                                          {"monthly", monthly},
                                                          {"invoices", gstInvoices}}}}));

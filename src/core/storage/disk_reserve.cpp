@@ -82,7 +82,9 @@ bool DiskReserve::openFile()
 
 qint64 DiskReserve::fileSize() const
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::fstat(_fd, &status) == 0 ? qint64(status.st_size) : 0;
 }
 
@@ -173,8 +175,10 @@ void DiskReserve::release()
     _whole = false;
     if (_fd < 0)
         return;
-    // The notes and the zero that ends them stay.
-    if (::ftruncate(_fd, off_t(_notesEnd > 0 ? _notesEnd + 1 : 0)) != 0)
+    // The notes, the zero that ends them and the room for the next ones stay: the note
+    // of a refusal is wanted most when the disk is full, and then no new block comes.
+    const qint64 kept = qMax(_notesEnd + 1, qMin(_bytes, noteRoomBytes));
+    if (fileSize() > kept && ::ftruncate(_fd, off_t(kept)) != 0)
         debugLine(QStringLiteral("DEBUG: The room kept for settling bills could not be given up: ") + _path);
 }
 

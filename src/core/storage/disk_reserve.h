@@ -24,6 +24,9 @@ class DiskReserve
 {
 public:
     static constexpr qint64 defaultBytes = 512 * 1024;
+    // The first bytes of the room, never given up: a note written on a full disk lands on
+    // blocks the file already owns, however often the rest was given up and not taken back.
+    static constexpr qint64 noteRoomBytes = 16 * 1024;
 
     // The reserve of the database at `databasePath`, of `bytes`; nothing is touched yet.
     explicit DiskReserve(const QString &databasePath, qint64 bytes = defaultBytes);
@@ -45,7 +48,7 @@ public:
     // Whether it could not take the room because the disk is full (rather than because
     // the file cannot be written at all), as the last makeWhole() found.
     bool outOfSpace() const { return _outOfSpace; }
-    // Gives the room back to the disk; the notes stay.
+    // Gives the room back to the disk, but for the notes' own room; the notes stay.
     void release();
 
     // Whether a statement failed for want of room on the disk (a full disk may also

@@ -115,7 +115,9 @@ auto LocalDb::post(Job job, Room room) -> QFuture<std::invoke_result_t<Job, QSql
                     return job(db);
                 if (room == Room::settling)
                     return reserve->settle([&]() -> Result { return job(db); });
-                if (!reserve->makeWhole() && reserve->outOfSpace())
+                // Whatever kept the room from being taken, a bill written now could not
+                // be settled on this disk: it is not written, so it is not sent.
+                if (!reserve->makeWhole())
                     throwNoRoomToSettle();
                 return job(db);
             };

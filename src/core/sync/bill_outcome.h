@@ -28,6 +28,16 @@ struct BillOutcome
     // The server's word on a refusal (empty when it gave none), or why the row could not
     // be sent.
     QString reason;
+    // Where a refusal stands on this computer: its row marked and listed with the
+    // refused bills, or, on a full disk, only noted beside the database (listed once the
+    // disk has room), or held by this run alone (lost at a close unless the disk has
+    // room by then).
+    enum class Kept {
+        listed,
+        noted,
+        unwritten,
+    };
+    Kept kept = Kept::listed;
 
     bool operator==(const BillOutcome &) const = default;
 };

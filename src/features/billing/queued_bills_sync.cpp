@@ -24,6 +24,19 @@ void countSetAside(SyncPendingResult &result, const QString &ref, const QString 
         result.firstRefusal = problem;
 }
 
+BillOutcome::Kept keptOf(OfflineSyncQueueService::RefusalKept kept)
+{
+    switch (kept) {
+    case OfflineSyncQueueService::RefusalKept::listed:
+        break;
+    case OfflineSyncQueueService::RefusalKept::noted:
+        return BillOutcome::Kept::noted;
+    case OfflineSyncQueueService::RefusalKept::unwritten:
+        return BillOutcome::Kept::unwritten;
+    }
+    return BillOutcome::Kept::listed;
+}
+
 // Sends each unconfirmed bill of `tenant` again as the POST of its sale, under the key
 // it was first sent with, oldest first, and marks it by the answer: booked, refused
 // (with the server's word, for the clerk's notice), or left for the next round. Stops
@@ -101,8 +114,10 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(SaleRoad road, std::optional<qi
             if (!result.firstRefusal)
                 result.firstRefusal = outcome.text;
             const QString reason = sale_answer::keptReason(outcome.text);
-            co_await road.keepRefused(ref, reason);
-            result.outcomes.append(sale_answer::refused(ref, reason));
+            const OfflineSyncQueueService::RefusalKept kept = co_await road.keepRefused(ref, reason);
+            BillOutcome refused = sale_answer::refused(ref, reason);
+            refused.kept = keptOf(kept);
+            result.outcomes.append(refused);
             continue;
         }
         if (!answered)
@@ -207,7 +222,8 @@ QCoro::Task<SyncPendingResult> pushPending(SaleRoad road, std::optional<qint64> 
             const QString reason = answer->refused.value(ref);
             debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2")
                           .arg(ref, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
-            changes.append({ref, pending, OfflineSyncQueueService::failedStatus, sale_answer::keptReason(reason)});
+            changes.append(
+                {ref, pending, OfflineSyncQueueService::failedStatus, sale_answer::keptReason(reason)});
             result.outcomes.append(sale_answer::refused(ref, sale_answer::keptReason(reason)));
             ++result.refusedRows;
             if (!result.firstRefusal && !reason.isEmpty())

@@ -154,8 +154,27 @@ QString BillStandingState::textOf(const Notice &notice) const
         break;
     }
     const QString reason = outcome.reason.isEmpty() ? QStringLiteral("no reason given") : outcome.reason;
-    return QStringLiteral("Refused by the server: bill of ") + bill + QStringLiteral(" — ") + reason
-           + QStringLiteral(". Open Refused Bills [F8] to reopen it on the counter or set it aside.");
+    const QString refused =
+        QStringLiteral("Refused by the server: bill of ") + bill + QStringLiteral(" — ") + reason;
+    // Refused Bills is named only where the refusal is on its row.
+    switch (outcome.kept) {
+    case BillOutcome::Kept::listed:
+        break;
+    case BillOutcome::Kept::noted:
+        return refused
+               + QStringLiteral(
+                   ". Its row could not be marked (the disk is full or failing), so it is not yet "
+                   "with the refused bills: its refusal is noted beside the database, it is not "
+                   "sent again, and it joins Refused Bills [F8] once the disk has room. Do not "
+                   "bill it again before then.");
+    case BillOutcome::Kept::unwritten:
+        return refused
+               + QStringLiteral(
+                   ". Nothing of its refusal could be written on this computer (the disk is full or "
+                   "failing): it is not sent again while the program runs. Make room on the disk "
+                   "before closing the program, or it may be sent again at the next start.");
+    }
+    return refused + QStringLiteral(". Open Refused Bills [F8] to reopen it on the counter or set it aside.");
 }
 
 void BillStandingState::tellRead(const QString &which, const std::optional<QString> &failure)

@@ -29,6 +29,14 @@ qint64 writeUpTo(const QString &folder, const QString &name, qint64 bytes)
     return written;
 }
 
+// A reserve on a small disk of its own, to fill.
+struct ReserveOnASmallDisk
+{
+    SmallDisk disk{2 * 1024 * 1024};
+    QString database = QDir(disk.path()).filePath("tessaro.db");
+    DiskReserve reserve{database, room};
+};
+
 } // namespace
 
 class TestDiskReserve : public QObject
@@ -39,6 +47,7 @@ private slots:
     void notesOutliveTheRunAndTheRoomGivenUp();
     void aNoteCutShortLosesItselfAlone();
     void roomIsTakenAndGivenBackOnAFullDisk();
+    void notesKeepTheirOwnRoomOnAFullDisk();
 };
 
 // What the database could not hold is on the disk: read by the next run, whatever
@@ -98,11 +107,12 @@ void TestDiskReserve::aNoteCutShortLosesItselfAlone()
 // finds, and it is taken again only as the disk allows.
 void TestDiskReserve::roomIsTakenAndGivenBackOnAFullDisk()
 {
-    SmallDisk disk(2 * 1024 * 1024);
-    if (!disk.isMounted())
-        QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
-    const QString database = QDir(disk.path()).filePath("tessaro.db");
-    DiskReserve reserve(database, room);
+    ReserveOnASmallDisk small;
+    if (!small.disk.isMounted())
+        QSKIP(qPrintable("a small disk cannot be mounted here: " + small.disk.error()));
+    SmallDisk &disk = small.disk;
+    const QString &database = small.database;
+    DiskReserve &reserve = small.reserve;
     QVERIFY(reserve.open());
     QVERIFY(disk.fill());
     QCOMPARE(writeUpTo(disk.path(), "other", room), 0);
@@ -117,6 +127,38 @@ void TestDiskReserve::roomIsTakenAndGivenBackOnAFullDisk()
     QVERIFY(reserve.makeWhole());
     QCOMPARE(QFileInfo(DiskReserve::pathFor(database)).size(), room);
     QCOMPARE(DiskReserve::notesOnDisk(database), (QHash<QString, QString>{{"bill-1", "Insufficient stock"}}));
+}
+
+// The room is given up and a full disk keeps it from being taken back: a refusal's note
+// still lands on blocks the file owns, given up again or not; past that room, a note that
+// cannot be written is held for the run and not said to be on the disk.
+void TestDiskReserve::notesKeepTheirOwnRoomOnAFullDisk()
+{
+    ReserveOnASmallDisk small;
+    if (!small.disk.isMounted())
+        QSKIP(qPrintable("a small disk cannot be mounted here: " + small.disk.error()));
+    SmallDisk &disk = small.disk;
+    const QString &database = small.database;
+    DiskReserve &reserve = small.reserve;
+    QVERIFY(reserve.open());
+    reserve.release();
+    QVERIFY(disk.fill());
+    QVERIFY(!reserve.makeWhole());
+    QVERIFY(reserve.outOfSpace());
+
+    QVERIFY(reserve.note("bill-0", "Insufficient stock"));
+    reserve.release();
+    const QString reason(200, QLatin1Char('r'));
+    int written = 1;
+    while (reserve.note(QStringLiteral("bill-%1").arg(written), reason))
+        QVERIFY2(++written < 1000, "the notes found room the disk does not have");
+    QVERIFY2(written > 20, qPrintable(QString::number(written)));
+    const QString unwritten = QStringLiteral("bill-%1").arg(written);
+    QCOMPARE(reserve.notes().value(unwritten), reason);
+    const QHash<QString, QString> onDisk = DiskReserve::notesOnDisk(database);
+    QCOMPARE(onDisk.size(), written);
+    QCOMPARE(onDisk.value("bill-0"), "Insufficient stock");
+    QVERIFY(!onDisk.contains(unwritten));
 }
 
 TESSARO_TEST(TestDiskReserve)

@@ -2,8 +2,11 @@
 #include <QTest>
 
 #include "core/network/api_client.h"
+#include "core/network/reply_envelope.h"
+#include "core/state/booking_actions.h"
 #include "core/storage/disk_reserve.h"
 #include "core/storage/local_db.h"
+#include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_repository.h"
 #include "support/async.h"
@@ -62,7 +65,8 @@ const QString sale = QStringLiteral("sale");
 
 QByteArray invoiceOf(const QString &ref)
 {
-    return "{\"customerId\":12,\"notes\":\"" + ref.toUtf8() + "\",\"items\":[{\"batchId\":301,\"quantity\":1}]}";
+    return "{\"customerId\":12,\"notes\":\"" + ref.toUtf8()
+           + "\",\"items\":[{\"batchId\":301,\"quantity\":1}]}";
 }
 
 // One run of the client on the database file at `file`: the queue and the repository
@@ -75,7 +79,10 @@ struct Run
         , client(std::make_shared<ApiClient>(ApiClientOptions{fixture.server.baseUrl()}))
         , repository(client, queue, [] { return std::optional<qint64>(business); })
     {}
-    ~Run() { waitUntil([this] { return client->requestsUnderWay() == 0; }); }
+    ~Run()
+    {
+        waitUntil([this] { return client->requestsUnderWay() == 0; });
+    }
 
     std::shared_ptr<LocalDb> db;
     std::shared_ptr<OfflineSyncQueueService> queue;
@@ -130,9 +137,10 @@ struct TerminalParts : ServedFixture
         await(run->db->run([failing](QSqlDatabase &db) {
             for (const QString statement : {"INSERT", "UPDATE", "DELETE"}) {
                 if (failing)
-                    sql::exec(db, QStringLiteral("CREATE TRIGGER failing_%1 BEFORE %1 ON offline_sync_queue BEGIN "
-                                                 "SELECT RAISE(ABORT, 'disk I/O error'); END")
-                                      .arg(statement));
+                    sql::exec(
+                        db, QStringLiteral("CREATE TRIGGER failing_%1 BEFORE %1 ON offline_sync_queue BEGIN "
+                                           "SELECT RAISE(ABORT, 'disk I/O error'); END")
+                                .arg(statement));
                 else
                     sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS failing_%1").arg(statement));
             }
@@ -165,6 +173,9 @@ class TestBillLifeOnAFullDisk : public QObject
 private slots:
     void nothingToldIsLostAtARestart_data();
     void nothingToldIsLostAtARestart();
+    void nothingGoesAheadOfTheRoomToSettleIt_data();
+    void nothingGoesAheadOfTheRoomToSettleIt();
+    void aResentRefusalNoWhereWrittenIsToldSo();
 };
 
 void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart_data()
@@ -216,12 +227,13 @@ void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart()
     // A refused bill to reopen, and reopened to bill again.
     if (write == Write::reopen || write == Write::rebill || write == Write::rebillRefused) {
         terminal.books.refuseWith(refusal);
-        await(queue.enqueueText(BillingRepository::queuedBillText(oldBill, invoiceOf(oldBill), business), oldBill,
-                                OfflineSyncQueueService::unconfirmedStatus));
+        await(queue.enqueueText(BillingRepository::queuedBillText(oldBill, invoiceOf(oldBill), business),
+                                oldBill, OfflineSyncQueueService::unconfirmedStatus));
         QCOMPARE(await(repository.syncPendingInvoices()).refusedRows, 1);
         terminal.books.heal();
         if (write != Write::reopen)
-            QVERIFY(await(queue.settleRefused(oldBill, OfflineSyncQueueService::reopenedStatus, std::nullopt)));
+            QVERIFY(
+                await(queue.settleRefused(oldBill, OfflineSyncQueueService::reopenedStatus, std::nullopt)));
     }
     if (write == Write::resendRefused)
         await(queue.enqueueText(BillingRepository::queuedBillText(sale, invoiceOf(sale), business), sale,
@@ -253,7 +265,8 @@ void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart()
         auto gate = std::make_shared<FakeReplyGate>();
         terminal.books.holdAnswersBy(gate);
         const qsizetype before = terminal.server.requests().size();
-        QCoro::Task<BillingSubmitResult> posting = repository.submitInvoiceText(invoiceOf(sale), sale, reopenedFrom);
+        QCoro::Task<BillingSubmitResult> posting =
+            repository.submitInvoiceText(invoiceOf(sale), sale, reopenedFrom);
         QVERIFY(terminal.server.waitForRequests(int(before) + 1));
         breakDisk();
         gate->open();
@@ -304,12 +317,13 @@ void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart()
         breakDisk();
         bool reopened = false;
         try {
-            reopened = await(queue.settleRefused(oldBill, OfflineSyncQueueService::reopenedStatus, std::nullopt));
+            reopened =
+                await(queue.settleRefused(oldBill, OfflineSyncQueueService::reopenedStatus, std::nullopt));
         } catch (const DbError &) {
         }
         // Told reopened only when its row says so; listed as refused either way.
-        QCOMPARE(terminal.statuses().value(oldBill), reopened ? OfflineSyncQueueService::reopenedStatus
-                                                             : OfflineSyncQueueService::failedStatus);
+        QCOMPARE(terminal.statuses().value(oldBill),
+                 reopened ? OfflineSyncQueueService::reopenedStatus : OfflineSyncQueueService::failedStatus);
         told.refused << oldBill;
         break;
     }
@@ -356,6 +370,133 @@ void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart()
     if (told.refused.contains(sale))
         QCOMPARE(terminal.postsOf(sale), postsBefore + 1);
     QVERIFY(DiskReserve::notesOnDisk(terminal.file).isEmpty());
+}
+
+void TestBillLifeOnAFullDisk::nothingGoesAheadOfTheRoomToSettleIt_data()
+{
+    QTest::addColumn<bool>("payment");
+    QTest::newRow("sale") << false;
+    QTest::newRow("payment") << true;
+}
+
+// A settling write gave up the room kept for it, and the disk filled before the room
+// could be taken back: a bill or a booking written now could not be settled, so none is
+// written, and none is sent; once the disk has room it goes as typed.
+void TestBillLifeOnAFullDisk::nothingGoesAheadOfTheRoomToSettleIt()
+{
+    QFETCH(bool, payment);
+    SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
+    Terminal terminal(QDir(disk.path()).filePath("tessaro.db"));
+    const std::shared_ptr<LocalDb> db = terminal.run->db;
+    const QString paymentsPath = QStringLiteral("/api/v1/customers/1/payments");
+    terminal.server.setReply("POST", paymentsPath, FakeReply::json(201, QJsonObject{{"success", true}}));
+    auto actions = std::make_shared<BookingActions>();
+    actions->setStore(std::make_shared<BookingJournal>(db));
+    actions->begin(business);
+    const std::shared_ptr<ApiClient> client = terminal.run->client;
+    const BookingActions::Sender sender = [client](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
+        co_await client->write("POST", QStringLiteral("/customers/1/payments"), body, key,
+                               envelope::isSuccessEnvelope);
+    };
+    const BookingActions::Booking booking{QStringLiteral("customer-payment/1"),
+                                          QStringLiteral("The payment of ₹300.00"),
+                                          QJsonObject{{"amount", 300}}};
+    // Sent, or why not.
+    const auto tryIt = [&]() -> std::optional<QString> {
+        try {
+            if (payment) {
+                await(actions->run(booking, sender));
+                return std::nullopt;
+            }
+            const BillingSubmitResult result =
+                await(terminal.run->repository.submitInvoiceText(invoiceOf(sale), sale, std::nullopt));
+            if (result.mode == BillingSubmitMode::online)
+                return std::nullopt;
+            return result.message;
+        } catch (const AppError &error) {
+            return error.message();
+        }
+    };
+
+    // The database has room of its own for the row (pages freed, a log to reuse), so
+    // only the room to settle it is missing.
+    await(db->run([](QSqlDatabase &db) {
+        sql::exec(db, QStringLiteral("CREATE TABLE scratch (bytes BLOB)"));
+        sql::exec(db, QStringLiteral("INSERT INTO scratch VALUES (zeroblob(1024 * 1024))"));
+        sql::exec(db, QStringLiteral("DROP TABLE scratch"));
+        sql::exec(db, QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
+    }));
+    await(db->run([reserve = db->reserve()](QSqlDatabase &) { reserve->release(); }));
+    QVERIFY(disk.fill());
+    const std::optional<QString> refused = tryIt();
+    QVERIFY2(refused, "sent while the room to settle it could not be kept");
+    QVERIFY(terminal.server.requests().isEmpty());
+    QVERIFY(queueRows(*db).isEmpty());
+
+    disk.free();
+    const std::optional<QString> sent = tryIt();
+    QVERIFY2(!sent, qPrintable(sent.value_or(QString())));
+    QCOMPARE(terminal.server.requestsTo("POST", payment ? paymentsPath : invoicesPath).size(), 1);
+}
+
+// A resend refused while every write of the queue fails and the notes' own room is used
+// up: nothing of the refusal is on the disk, and the clerk is told to make room before
+// closing, never sent to a list that does not show the bill.
+void TestBillLifeOnAFullDisk::aResentRefusalNoWhereWrittenIsToldSo()
+{
+    SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
+    Terminal terminal(QDir(disk.path()).filePath("tessaro.db"));
+    const std::shared_ptr<LocalDb> db = terminal.run->db;
+    await(terminal.run->queue->enqueueText(BillingRepository::queuedBillText(sale, invoiceOf(sale), business),
+                                           sale, OfflineSyncQueueService::unconfirmedStatus));
+    // Bills refused before, whose rows could not be marked either: their notes wait.
+    constexpr int earlier = 300;
+    for (int i = 0; i < earlier; ++i) {
+        const QString ref = QStringLiteral("earlier-%1").arg(i);
+        await(
+            terminal.run->queue->enqueueText(BillingRepository::queuedBillText(ref, invoiceOf(ref), business),
+                                             ref, OfflineSyncQueueService::unconfirmedStatus));
+    }
+    terminal.books.refuseWith(refusal);
+    terminal.setFailing(true);
+    // Other refusals noted on a full disk have used up the notes' own room.
+    const bool roomUsedUp = await(db->run([reserve = db->reserve()](QSqlDatabase &) {
+        reserve->release();
+        return true;
+    }));
+    QVERIFY(roomUsedUp);
+    QVERIFY(disk.fill());
+    const bool notesFull = await(db->run([reserve = db->reserve(), earlier](QSqlDatabase &) {
+        // Long notes, then the shortest, until not even one of those fits.
+        int i = 0;
+        for (const int length : {200, 0}) {
+            while (reserve->note(QStringLiteral("earlier-%1").arg(i), QString(length, QLatin1Char('r')))) {
+                if (++i == earlier)
+                    return false;
+            }
+        }
+        return true;
+    }));
+    QVERIFY(notesFull);
+
+    const SyncPendingResult result = await(terminal.run->repository.syncPendingInvoices());
+    const auto outcome = std::find_if(result.outcomes.cbegin(), result.outcomes.cend(),
+                                      [](const BillOutcome &outcome) { return outcome.reference == sale; });
+    QVERIFY(outcome != result.outcomes.cend());
+    QCOMPARE(outcome->kind, BillOutcome::Kind::refused);
+    QCOMPARE(outcome->kept, BillOutcome::Kept::unwritten);
+    // Not sent again in this run while the disk stays as it is (the round itself fails
+    // where the others' bookings cannot be written).
+    terminal.books.heal();
+    try {
+        await(terminal.run->repository.syncPendingInvoices());
+    } catch (const DbError &) {
+    }
+    QCOMPARE(terminal.postsOf(sale), 1);
 }
 
 TESSARO_TEST(TestBillLifeOnAFullDisk)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build clang g++ ccache pkg-config
+    cmake ninja-build clang lld g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-websockets-dev qt6-httpserver-dev
     qt6-pdf-dev qcoro-qt6-dev qtkeychain-qt6-dev libgl-dev fonts-dejavu-core fonts-roboto-unhinted
     # The documents bundle their faces: Roboto, and Noto's UI faces for the Indian scripts.
@@ -49,7 +49,7 @@ fi
 # stops bringing one of them fails here, with the program's name, not later as a test
 # that cannot see its cause.
 programs=(
-    cmake ninja ctest clang ccache
+    cmake ninja ctest clang ld.lld ccache
     Xvfb xauth xdotool dbus-run-session dbus-send gnome-keyring-daemon
     cupsd lpadmin node npm xdg-open pdftotext
 )

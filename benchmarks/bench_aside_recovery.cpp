@@ -11,6 +11,7 @@
 #include "bench_timing.h"
 #include "core/storage/local_db.h"
 #include "core/sync/aside_bill_recovery.h"
+#include "core/sync/offline_sync_queue_service.h"
 #include "support/async.h"
 
 using namespace tessaro;
@@ -106,6 +107,7 @@ private slots:
     void initTestCase();
     void recovery_data();
     void recovery();
+    void saleWrittenAheadDuringRecovery();
 
 private:
     QTemporaryDir _templates;
@@ -164,6 +166,54 @@ void BenchAsideRecovery::recovery()
         db.close();
     }
     bench::reportTimes(QTest::currentDataTag(), times);
+}
+
+namespace {
+
+QCoro::Task<void> recoverUntilDone(LocalDb &db, std::shared_ptr<int> recovered)
+{
+    *recovered = (co_await recoverAsideBills(db)).recoveredCount();
+}
+
+} // namespace
+
+// A sale pressed while the same 30,000 bills are recovered from two files: its
+// write-ahead (the row a sale writes before its POST leaves) waits behind at most one
+// short step of recovery, never behind the reading of the files' pages.
+void BenchAsideRecovery::saleWrittenAheadDuringRecovery()
+{
+    const int rounds = qMax(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
+    QList<qint64> latencies;
+    QList<qint64> recoveries;
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir folder;
+        for (const QString &name :
+             {QStringLiteral("tessaro-2026-12-01-090000.db"), QStringLiteral("tessaro-2026-12-02-090000.db")})
+            QVERIFY(QFile::copy(_templates.filePath("tessaro-2026-12-01-090000.db"), folder.filePath(name)));
+        auto db = std::make_shared<LocalDb>();
+        tessaro::test::await(db->openAt(folder.filePath("tessaro.db")));
+        OfflineSyncQueueService queue(db);
+        auto recovered = std::make_shared<int>(-1);
+        QElapsedTimer whole;
+        whole.start();
+        QCoro::Task<void> recovery = recoverUntilDone(*db, recovered);
+        for (int sale = 0; *recovered < 0; ++sale) {
+            const QString key = QStringLiteral("sale-during-recovery-%1-%2").arg(round).arg(sale);
+            QElapsedTimer pressed;
+            pressed.start();
+            tessaro::test::await(queue.enqueueText(storedBill(billCount + sale).toUtf8(), key,
+                                                   OfflineSyncQueueService::unconfirmedStatus),
+                                 setupAwaitMs);
+            latencies << pressed.nsecsElapsed();
+            // The clerk types the next sale meanwhile.
+            QTest::qWait(20);
+        }
+        recoveries << whole.nsecsElapsed();
+        QCOMPARE(*recovered, billCount);
+        db->close();
+    }
+    bench::reportTimes("sale written ahead during recovery", latencies);
+    bench::reportTimes("recovery of the same 30,000 in two files, sales pressed meanwhile", recoveries);
 }
 
 QTEST_GUILESS_MAIN(BenchAsideRecovery)

@@ -16,10 +16,15 @@ using namespace tessaro;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The queue's columns, and its root page, as the seed files hold them.
-    static const QStringList columns{
-        QStringLiteral("id"),         QStringLiteral("sync_type"),      QStringLiteral("request_key"),
-        QStringLiteral("payload_json"), QStringLiteral("status"),       QStringLiteral("created_at"),
-        QStringLiteral("failure_reason"), QStringLiteral("settled_note"), QStringLiteral("reopened_as")};
+    static const QStringList columns{QStringLiteral("id"),
+                                     QStringLiteral("sync_type"),
+                                     QStringLiteral("request_key"),
+                                     QStringLiteral("payload_json"),
+                                     QStringLiteral("status"),
+                                     QStringLiteral("created_at"),
+                                     QStringLiteral("failure_reason"),
+                                     QStringLiteral("settled_note"),
+                                     QStringLiteral("reopened_as")};
     constexpr quint32 root = 2;
     QTemporaryFile file;
     if (!file.open() || file.write(reinterpret_cast<const char *>(data), qsizetype(size)) != qint64(size)
@@ -40,14 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const std::optional<QList<AsideCell>> cells = readLeafCells(pages, leaf.page, *bytes);
         if (!cells)
             continue;
+        // A leaf read as SQLite's check reads it: whatever its bytes, the check ends and
+        // names no fault on a leaf SQLite itself wrote cleanly.
+        tablePageFault(pages, leaf.page, *bytes);
         for (const AsideCell &cell : *cells) {
-            fuzz::require(cell.why.isEmpty() || cell.values.isEmpty(), "a cell named unreadable holds no values");
+            fuzz::require(cell.why.isEmpty() || cell.values.isEmpty(),
+                          "a cell named unreadable holds no values");
             if (!cell.why.isEmpty())
                 continue;
             fuzz::require(cell.id.has_value(), "a cell read whole has its id");
             const auto row = AsideStoredRow::read(*cell.id, columns, cell.values);
             if (const AsideStoredRow *read = std::get_if<AsideStoredRow>(&row)) {
-                fuzz::require(!read->ref.isEmpty() && !read->syncType.isEmpty() && !read->requestKey.isEmpty(),
+                fuzz::require(!read->ref.isEmpty() && !read->syncType.isEmpty()
+                                  && !read->requestKey.isEmpty(),
                               "a row read whole has its reference, kind and key");
                 fuzz::require(queue_moves::stateOf(read->status).has_value(),
                               "a row read whole has a status this client knows");

@@ -1,11 +1,31 @@
 #include "core/sync/aside_bill_recovery.h"
 
+#include <exception>
+#include <memory>
+
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+
+#include <qcoro/qcorofuture.h>
+
 #include "core/storage/local_db.h"
 #include "core/sync/aside_bill_merge.h"
 
 namespace tessaro {
 
 namespace {
+
+// A thread is never destroyed while it runs: the files it reads outlive a start cut
+// short.
+struct JoinThread
+{
+    void operator()(QThread *thread) const
+    {
+        thread->wait();
+        delete thread;
+    }
+};
 
 // The most unreadable ranges named one by one in the notice.
 constexpr int namedRowsAtMost = 10;
@@ -81,6 +101,13 @@ QString AsideBillRecovery::text() const
                                     "The file is kept as it is, and read again at the next start.")
                          .arg(file.name, named.join(QStringLiteral("; ")));
         }
+        if (!file.damage.isEmpty() && file.fileProblem.isEmpty()) {
+            parts << QStringLiteral(
+                         "SQLite's own check finds \"%1\" damaged (%2), so bills in it may be "
+                         "missing beyond any named here. The file lies at %3; it is kept as it is, "
+                         "and read again at the next start.")
+                         .arg(file.name, file.damage, file.path);
+        }
     }
     if (recoveredCount() == 0)
         return parts.join(QStringLiteral("\n\n"));
@@ -116,8 +143,30 @@ QString AsideBillRecovery::text() const
 
 QCoro::Task<AsideBillRecovery> recoverAsideBills(LocalDb &db)
 {
-    const QString path = db.path();
-    co_return co_await db.run([path](QSqlDatabase &connection) { return mergeAsideFiles(connection, path); });
+    auto merge = std::make_shared<AsideBillMerge>(db.path());
+    if (!co_await db.run([merge](QSqlDatabase &connection) { return merge->remember(connection); }))
+        co_return AsideBillRecovery{};
+    // The pages are read on a thread of this job's own, which it waits for: reading
+    // them takes seconds, and a sale typed meanwhile must be written ahead at once.
+    auto read = std::make_shared<QPromise<void>>();
+    QFuture<void> done = read->future();
+    read->start();
+    const std::unique_ptr<QThread, JoinThread> reader(QThread::create([merge, read] {
+        try {
+            merge->readFiles();
+        } catch (...) {
+            read->setException(std::current_exception());
+        }
+        read->finish();
+    }));
+    reader->start();
+    co_await done;
+    // Carried in short steps, so that another job waits behind one step at most.
+    constexpr int rowsAStep = 500;
+    while (
+        co_await db.run([merge](QSqlDatabase &connection) { return merge->carry(connection, rowsAStep); })) {
+    }
+    co_return co_await db.run([merge](QSqlDatabase &connection) { return merge->finish(connection); });
 }
 
 } // namespace tessaro

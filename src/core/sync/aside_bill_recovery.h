@@ -37,6 +37,11 @@ struct AsideBillRecovery
         QStringList unreadable;
         // Why the file could not be read at all; empty when it could.
         QString fileProblem;
+        // What SQLite's own check of the file finds wrong; empty when it finds nothing.
+        // Bills may then be missing beyond those named.
+        QString damage;
+        // Where the file lies.
+        QString path;
     };
     QList<FromFile> files;
     // The business whose session the open database holds; none before anybody signed

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -94,10 +96,11 @@ QString rowsNamed(const Lost &span, std::optional<qint64> highest)
 class QueueRead
 {
 public:
-    explicit QueueRead(QStringList columns)
+    // `flagged`: the pages SQLite's own check of the file names.
+    QueueRead(QStringList columns, QSet<quint32> flagged)
         : _columns(std::move(columns))
-    {
-    }
+        , _flagged(std::move(flagged))
+    {}
 
     void fromPages(AsidePages &pages, quint32 root)
     {
@@ -105,6 +108,14 @@ public:
         _damage = walk.damage;
         for (const AsideLeaf &leaf : walk.leaves)
             readLeaf(pages, leaf);
+        // An interior page SQLite finds damaged where this reader found nothing may have
+        // lost the way to a leaf: the rows below it are looked for page by page.
+        if (_damage.isEmpty() && _suspect.isEmpty()) {
+            for (const AsideDamage &page : walk.interiors) {
+                if (_flagged.contains(page.page))
+                    _damage << AsideDamage{page.page, page.first, page.last, sqliteFindsIt};
+            }
+        }
         if (_damage.isEmpty())
             return;
         const QList<AsideLeaf> lost =
@@ -122,7 +133,8 @@ public:
         std::optional<qint64> lastId;
         try {
             // The table's own columns in its order, whatever names they have.
-            sql::Kept kept(file, QStringLiteral("SELECT rowid, * FROM offline_sync_queue ORDER BY rowid"), {});
+            sql::Kept kept(file, QStringLiteral("SELECT rowid, * FROM offline_sync_queue ORDER BY rowid"),
+                           {});
             while (kept.next()) {
                 const qint64 id = kept.value(0).toLongLong();
                 QVariantList values;
@@ -154,6 +166,13 @@ public:
                                  .arg(QString::number(damage.page), damage.why);
             lost << gaps;
         }
+        for (const AsideDamage &damage : _suspect) {
+            const QList<Lost> gaps = gapsBelow(damage, highest);
+            if (gaps.isEmpty())
+                pagesOnly << QStringLiteral("page %1 (%2; every row its place in the file gives it was read)")
+                                 .arg(QString::number(damage.page), damage.why);
+            lost << gaps;
+        }
         std::sort(lost.begin(), lost.end(), [](const Lost &a, const Lost &b) { return a.first < b.first; });
         QList<Lost> merged;
         for (const Lost &span : std::as_const(lost)) {
@@ -167,8 +186,8 @@ public:
         }
         for (const Lost &span : std::as_const(merged))
             contents.unreadable << rowsNamed(span, highest);
-        contents.unreadable << pagesOnly;
-        contents.wholeQueue = contents.unreadable.isEmpty();
+        contents.unreadable << pagesOnly << _twice;
+        contents.wholeQueue = contents.unreadable.isEmpty() && contents.damage.isEmpty();
         contents.rows = _rows.values();
     }
 
@@ -176,10 +195,24 @@ private:
     void take(qint64 id, const QVariantList &values)
     {
         auto row = AsideStoredRow::read(id, _columns, values);
-        if (const QString *why = std::get_if<QString>(&row))
+        if (const QString *why = std::get_if<QString>(&row)) {
             _lost << Lost{id, id, *why};
-        else if (!_rows.contains(id))
-            _rows.insert(id, std::get<AsideStoredRow>(std::move(row)));
+            return;
+        }
+        AsideStoredRow &read = std::get<AsideStoredRow>(row);
+        // A copy of a row read before (a page the walk reached and found again, or one
+        // cell pointed to twice) is that row; another row under the same id is a second
+        // bill, carried too and named, as the file holds no such pair undamaged.
+        for (auto same = _rows.constFind(id); same != _rows.cend() && same.key() == id; ++same) {
+            if (same->requestKey == read.requestKey && same->status == read.status
+                && same->payload == read.payload)
+                return;
+        }
+        if (_rows.contains(id))
+            _twice << QStringLiteral(
+                          "row %1 (the file holds two different rows under its id; both were read)")
+                          .arg(QString::number(id));
+        _rows.insert(id, std::move(read));
     }
 
     void readLeaf(AsidePages &pages, const AsideLeaf &leaf)
@@ -192,6 +225,9 @@ private:
                                    QStringLiteral("its list of rows is damaged")};
             return;
         }
+        QString fault = tablePageFault(pages, leaf.page, *bytes);
+        if (fault.isEmpty() && _flagged.contains(leaf.page))
+            fault = sqliteFindsIt;
         bool inPlace = true;
         std::optional<std::pair<qint64, qint64>> held;
         for (const AsideCell &cell : *cells) {
@@ -223,11 +259,34 @@ private:
             else
                 take(*cell.id, cell.values);
         }
-        if (held)
+        if (!fault.isEmpty()) {
+            // Its cells do not account for its bytes: a row may lie where no cell pointer
+            // leads, so each id of its span that no cell holds is named.
+            std::optional<std::pair<qint64, qint64>> run;
+            for (const AsideCell &cell : *cells) {
+                if (!cell.id)
+                    continue;
+                if (run && run->second != noUpperBound && *cell.id == run->second + 1) {
+                    run->second = *cell.id;
+                    continue;
+                }
+                if (run)
+                    _held << *run;
+                run = std::pair{*cell.id, *cell.id};
+            }
+            if (run)
+                _held << *run;
+            // A leaf found by its shape has no parent to give it a span: its own ids do.
+            const bool placed = leaf.first != noLowerBound || leaf.last != noUpperBound;
+            _suspect << AsideDamage{leaf.page, placed || !held ? leaf.first : held->first,
+                                    placed || !held ? leaf.last : held->second, fault};
+        } else if (held) {
             _held << *held;
+        }
         if (!inPlace)
-            _damage << AsideDamage{leaf.page, leaf.first, leaf.last,
-                                   QStringLiteral("it holds rows outside the place its parent page gives it")};
+            _damage << AsideDamage{
+                leaf.page, leaf.first, leaf.last,
+                QStringLiteral("it holds rows outside the place its parent page gives it")};
     }
 
     // A leaf of the queue's table: every record on it read has the queue's shape (the id
@@ -250,7 +309,8 @@ private:
                     return false;
             }
             oneWhole = oneWhole
-                       || std::holds_alternative<AsideStoredRow>(AsideStoredRow::read(*cell.id, _columns, cell.values));
+                       || std::holds_alternative<AsideStoredRow>(
+                           AsideStoredRow::read(*cell.id, _columns, cell.values));
         }
         return oneWhole;
     }
@@ -284,17 +344,64 @@ private:
         return gaps;
     }
 
+    inline static const QString sqliteFindsIt = QStringLiteral("SQLite's own check finds it damaged");
+
     QStringList _columns;
-    QMap<qint64, AsideStoredRow> _rows;
+    QSet<quint32> _flagged;
+    QMultiMap<qint64, AsideStoredRow> _rows;
     QList<Lost> _lost;
     QList<AsideDamage> _damage;
+    // Leaves read whose cells do not account for their bytes.
+    QList<AsideDamage> _suspect;
+    QStringList _twice;
     QList<std::pair<qint64, qint64>> _held;
 };
+
+// What SQLite's own check of the file finds wrong, in its words: nothing for a file it
+// finds whole.
+QStringList sqliteCheck(QSqlDatabase &file)
+{
+    // Enough to name every damaged page of a file a failing disk leaves.
+    constexpr int mostMessages = 100;
+    try {
+        QStringList said;
+        for (const QVariant &line :
+             sql::column(file, QStringLiteral("PRAGMA quick_check(%1)").arg(mostMessages)))
+            said << line.toString();
+        if (said == QStringList{QStringLiteral("ok")})
+            return {};
+        return said.isEmpty() ? QStringList{QStringLiteral("it gave no answer")} : said;
+    } catch (const DbError &error) {
+        return {QStringLiteral("it could not be run (%1)").arg(error.message())};
+    }
+}
+
+// The pages SQLite's check names.
+QSet<quint32> pagesNamed(const QStringList &said)
+{
+    static const QRegularExpression page(QStringLiteral("\\bpage (\\d+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QSet<quint32> pages;
+    for (const QString &line : said) {
+        for (auto match = page.globalMatch(line); match.hasNext();)
+            pages.insert(match.next().captured(1).toUInt());
+    }
+    return pages;
+}
 
 // Every row of the queue that can be read, whatever its id; each span of ids that
 // cannot be read, and each damaged page, is named.
 void readQueue(QSqlDatabase &file, const QString &rawPath, AsideFileContents &contents)
 {
+    // Run first, so that the pages it names are read as damaged; a file SQLite cannot
+    // open at all has no check to run.
+    const QStringList said = sqliteCheck(file);
+    if (!said.isEmpty()) {
+        constexpr int quoted = 3;
+        contents.damage = said.mid(0, quoted).join(QStringLiteral("; "));
+        if (said.size() > quoted)
+            contents.damage += QStringLiteral("; and %1 more").arg(said.size() - quoted);
+    }
     std::optional<AsidePages> pages;
     if (!rawPath.isEmpty())
         pages.emplace(rawPath);
@@ -307,7 +414,8 @@ void readQueue(QSqlDatabase &file, const QString &rawPath, AsideFileContents &co
         if (!hasTable(file, QStringLiteral("offline_sync_queue")))
             throw DbError(QStringLiteral("it holds no queue of bills"));
         for (const QVariant &name : sql::column(
-                 file, QStringLiteral("SELECT name FROM pragma_table_info('offline_sync_queue') ORDER BY cid")))
+                 file,
+                 QStringLiteral("SELECT name FROM pragma_table_info('offline_sync_queue') ORDER BY cid")))
             columns << name.toString();
         root = sql::scalar(file, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND "
                                                 "name = 'offline_sync_queue'"))
@@ -321,7 +429,7 @@ void readQueue(QSqlDatabase &file, const QString &rawPath, AsideFileContents &co
         columns = queue->columns;
         root = queue->root;
     }
-    QueueRead queue(columns);
+    QueueRead queue(columns, pagesNamed(said));
     if (onPages)
         queue.fromPages(*pages, root);
     else

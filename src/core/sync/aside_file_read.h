@@ -39,7 +39,11 @@ struct AsideFileContents
     QList<AsideReadFile> read;
     // Each row, span of rows or page that could not be read, named with why.
     QStringList unreadable;
-    // Whether every row of its queue was read whole.
+    // What SQLite's own check of the file finds wrong, in its words; empty when it finds
+    // nothing. A file it finds damaged may hide rows no page read shows, however whole
+    // the rows read look.
+    QString damage;
+    // Whether every row of its queue was read whole, and SQLite finds nothing wrong.
     bool wholeQueue = true;
     // Why the file could not be read at all; empty when it could.
     QString problem;
@@ -57,6 +61,8 @@ struct AsideFileContents
     // them are read too. Whatever cannot be read (a cell, an overflow chain, a row whose
     // status, body, reference or business is not what this client writes, the ids below
     // a damaged page that no leaf holds) is named, and then the queue is not whole.
+    // SQLite's own check of the file judges it too: a page it names is read as damaged,
+    // and a file it finds anything wrong with is not whole, whatever the pages showed.
     static AsideFileContents readAt(const QString &path);
 };
 

@@ -31,6 +31,14 @@ struct AsideCell
 // overflow pages, and overflow pages that loop or lie outside the file, are named.
 std::optional<QList<AsideCell>> readLeafCells(AsidePages &pages, quint32 number, const QByteArray &bytes);
 
+// What SQLite's own check of a page finds wrong with `bytes`, page `number` of a
+// table's b-tree (a leaf or an interior page) in the file that `pages` reads: its cells,
+// free blocks and fragments must account for its content area with no byte used twice,
+// its chain of free blocks must rise inside it, and its ids must rise strictly. Empty
+// when it finds nothing. A page that passes may still lose no row without a trace: a
+// cell pointer lowered or doubled leaves bytes no cell accounts for.
+QString tablePageFault(AsidePages &pages, quint32 number, const QByteArray &bytes);
+
 // The type byte of a leaf of a table's b-tree, and of an interior page of one.
 inline constexpr uchar tableLeafPage = 0x0D;
 inline constexpr uchar tableInteriorPage = 0x05;

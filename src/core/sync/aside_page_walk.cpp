@@ -26,7 +26,8 @@ struct Walker
         const QString number = QString::number(page);
         // The file's first page is the root of its list of tables, and no child.
         if (page == 1 && depth > 0) {
-            damaged(page, first, last, QStringLiteral("a page of the table leads to it, but it is the file's first page"));
+            damaged(page, first, last,
+                    QStringLiteral("a page of the table leads to it, but it is the file's first page"));
             return;
         }
         if (found.reached.contains(page)) {
@@ -74,6 +75,10 @@ struct Walker
                 break;
             ++from;
         }
+        const QString fault = tablePageFault(pages, page, *bytes);
+        if (!fault.isEmpty())
+            damaged(page, first, last, fault);
+        found.interiors << AsideDamage{page, first, last, QString()};
         from = first;
         for (const auto &[child, key] : std::as_const(children)) {
             walk(child, from, key, depth + 1);
@@ -97,7 +102,8 @@ QStringList columnsOf(const QString &statement)
     qsizetype from = open + 1;
     const auto take = [&](qsizetype to) {
         const QString part = statement.mid(from, to - from).trimmed();
-        const QString name = part.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('"')).remove(QLatin1Char('`'));
+        const QString name =
+            part.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('"')).remove(QLatin1Char('`'));
         static const QStringList constraints{QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
                                              QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
                                              QStringLiteral("FOREIGN")};
@@ -124,7 +130,8 @@ QStringList columnsOf(const QString &statement)
 AsidePageWalk AsidePageWalk::walk(AsidePages &pages, quint32 root)
 {
     AsidePageWalk found;
-    Walker{pages, found}.walk(root, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), 0);
+    Walker{pages, found}.walk(root, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                              0);
     return found;
 }
 
@@ -149,8 +156,9 @@ std::optional<AsideTable> AsidePageWalk::findTable(AsidePages &pages, const QStr
     return std::nullopt;
 }
 
-QList<AsideLeaf> AsidePageWalk::lostLeaves(AsidePages &pages,
-                                           const std::function<bool(quint32, const QByteArray &)> &isQueueLeaf) const
+QList<AsideLeaf>
+AsidePageWalk::lostLeaves(AsidePages &pages,
+                          const std::function<bool(quint32, const QByteArray &)> &isQueueLeaf) const
 {
     QList<AsideLeaf> lost;
     const QSet<quint32> free = pages.freePages();

@@ -48,11 +48,15 @@ struct AsidePageWalk
     QList<AsideDamage> damage;
     // Every page the walk read, damaged or not.
     QSet<quint32> reached;
+    // The interior pages it followed, each with the span of ids below it.
+    QList<AsideDamage> interiors;
 
     // Walks the b-tree from `root`. A page that is no page of a table's b-tree, a page
     // reached twice, a child pointer to the file's first page or outside the file, an
     // interior page whose cells do not fit it or lie out of order, and a tree deeper than
-    // any file has, are damage: the span below them is named.
+    // any file has, are damage: the span below them is named. An interior page whose
+    // cells do not account for its bytes as SQLite's check counts them is damage too,
+    // though its children are followed: a cell it lost may lead to rows no other holds.
     static AsidePageWalk walk(AsidePages &pages, quint32 root);
 
     // The table `name` as the file's list of tables (from its first page on) gives it,

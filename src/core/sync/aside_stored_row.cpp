@@ -1,11 +1,7 @@
 #include "core/sync/aside_stored_row.h"
 
-#include <cmath>
-
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include "core/sync/offline_sync_queue_service.h"
+#include "base/json_members.h"
+#include "core/sync/queue_business.h"
 
 namespace tessaro {
 
@@ -58,33 +54,19 @@ std::variant<AsideStoredRow, QString> AsideStoredRow::read(qint64 id, const QStr
         return QStringLiteral("its reason cannot be read");
 
     const QVariant payload = value("payload_json");
-    QJsonParseError error{};
-    const QJsonDocument body =
-        isText(payload) ? QJsonDocument::fromJson(payload.toString().toUtf8(), &error) : QJsonDocument();
-    if (!isText(payload) || error.error != QJsonParseError::NoError || !body.isObject())
+    const QByteArray text = isText(payload) ? payload.toString().toUtf8() : QByteArray();
+    const std::optional<JsonMembers> members = isText(payload) ? JsonMembers::read(text) : std::nullopt;
+    if (!members)
         return QStringLiteral("its body cannot be read");
     row.payload = payload.toString();
-    const QJsonObject object = body.object();
-
+    // Every road knows a row by its key: the one its request went under, and the one
+    // the server answers to.
     row.ref = row.requestKey;
-    if (row.syncType == OfflineSyncQueueService::invoiceCreate) {
-        const QJsonValue ref = object.value(QLatin1String("clientRef"));
-        if (ref.isString())
-            row.ref = ref.toString();
-    }
-    if (row.ref.isEmpty())
-        return QStringLiteral("its reference cannot be read");
 
-    // A business is a whole number; a row from before rows named theirs names none.
-    const QJsonValue tenant = object.value(QLatin1String("tenantId"));
-    if (tenant.isDouble()) {
-        const double number = tenant.toDouble();
-        if (number != std::floor(number) || std::abs(number) > 9e15)
-            return QStringLiteral("its business cannot be read");
-        row.tenant = qint64(number);
-    } else if (!tenant.isUndefined() && !tenant.isNull()) {
+    bool business = true;
+    row.tenant = queue_business::businessOf(*members, &business);
+    if (!business)
         return QStringLiteral("its business cannot be read");
-    }
     return row;
 }
 

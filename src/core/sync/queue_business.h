@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "base/json_members.h"
+
 // Whose a queued row is. A row belongs to the business it was written under, and is
 // read, sent, counted or listed only under a session of that business: a bill or a
 // booking made under a session of no business names none (null), and goes only under
@@ -19,5 +21,11 @@ QString condition();
 
 // The bound value of `condition()` for the business of the session signed in.
 QVariant valueOf(std::optional<qint64> session);
+
+// The business a row's stored text (its members) names, read from the digits written,
+// never through a double: a whole number below 2^53, the largest a JSON reader keeps
+// exactly. None for a row that names none (null) or lacks the member; `readable` is set
+// false when the member holds anything else.
+std::optional<qint64> businessOf(const JsonMembers &payload, bool *readable = nullptr);
 
 } // namespace tessaro::queue_business

@@ -5,6 +5,7 @@
 
 #include "base/iso_date_time.h"
 #include "base/json_members.h"
+#include "core/sync/queue_business.h"
 
 namespace tessaro {
 
@@ -24,8 +25,7 @@ QueuedBill QueuedBill::read(const sql::Row &row)
     }
     if (const auto invoice = members->value(QByteArrayLiteral("invoice")))
         bill.invoiceText = invoice->toByteArray();
-    if (const auto tenant = members->value(QByteArrayLiteral("tenantId")))
-        bill.tenantId = QueuedSale::idOf(QJsonDocument::fromJson("[" + tenant->toByteArray() + "]").array().at(0));
+    bill.tenantId = queue_business::businessOf(*members);
 
     const std::optional<QByteArrayView> ref = members->value(QByteArrayLiteral("clientRef"));
     const std::optional<QString> refValue = ref ? jsonStringValue(*ref) : std::nullopt;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -304,6 +305,9 @@ private slots:
     void readsEveryRowBetweenDamagedLeaves();
     void countsOnlyTheRowsItRead_data();
     void countsOnlyTheRowsItRead();
+    void trustsNoFileSqliteFindsDamaged_data();
+    void trustsNoFileSqliteFindsDamaged();
+    void knowsABillByItsKey();
 
 private:
     QString databasePath() const { return QDir(_dir->path()).filePath("tessaro.db"); }
@@ -675,13 +679,25 @@ void TestAsideBillRecovery::fileSequences_data()
     // A newer file carried A from the older one, but A's page there cannot be read: A may
     // still wait there, so the older copy is carried, once, through the next fresh start.
     QTest::newRow("pending in an older file, carried by a newer one that cannot read it")
-        << QStringList{"file old A:pending", "file new A:pending", "carried new A", "unreadable new A",
-                       "recover", "push", "fresh", "push"}
+        << QStringList{"file old A:pending",
+                       "file new A:pending",
+                       "carried new A",
+                       "unreadable new A",
+                       "recover",
+                       "push",
+                       "fresh",
+                       "push"}
         << QStringList{"A"} << QStringList{"A"};
-    QTest::newRow("the same, with a fresh start before the push")
-        << QStringList{"file old A:pending", "file new A:pending", "carried new A", "unreadable new A",
-                       "recover", "fresh", "push", "fresh", "push"}
-        << QStringList{"A"} << QStringList{"A"};
+    QTest::newRow("the same, with a fresh start before the push") << QStringList{"file old A:pending",
+                                                                                 "file new A:pending",
+                                                                                 "carried new A",
+                                                                                 "unreadable new A",
+                                                                                 "recover",
+                                                                                 "fresh",
+                                                                                 "push",
+                                                                                 "fresh",
+                                                                                 "push"}
+                                                                  << QStringList{"A"} << QStringList{"A"};
     QTest::newRow("queued in the open database and in a file")
         << QStringList{"queue A", "file old A:pending", "recover", "push"} << QStringList{"A"}
         << QStringList{"A"};
@@ -1134,7 +1150,7 @@ QList<qint64> idsNamed(const QStringList &unreadable, const QList<qint64> &ids)
         if (!match.hasMatch())
             continue;
         const qint64 first = match.captured(1).toLongLong();
-        const qint64 last = span.contains(" on (") ? std::numeric_limits<qint64>::max()
+        const qint64 last = span.contains(" on (")        ? std::numeric_limits<qint64>::max()
                             : match.captured(2).isEmpty() ? first
                                                           : match.captured(2).toLongLong();
         for (const qint64 id : ids) {
@@ -1246,6 +1262,207 @@ void TestAsideBillRecovery::countsOnlyTheRowsItRead()
     QCOMPARE(again.files.first().unreadable, unreadable);
     QCOMPARE(again.recoveredCount(), 0);
     QCOMPARE(pendingKeys(_db), carried);
+}
+
+namespace {
+
+// A way to damage one page of the queue's b-tree, given the page's bytes (no file
+// header on it), where its cell pointers start, and the ids of its cells in order; it
+// gives back the ids whose rows no cell pointer leads to any more.
+using PageEdit = std::function<QList<qint64>(QByteArray &, int, const QList<qint64> &)>;
+
+int twoBytes(const QByteArray &page, int at)
+{
+    return (uchar(page.at(at)) << 8) | uchar(page.at(at + 1));
+}
+
+void putTwoBytes(QByteArray &page, int at, int value)
+{
+    page[at] = char(value >> 8);
+    page[at + 1] = char(value & 0xFF);
+}
+
+// Where the cell pointer `index` of `page` lies.
+int pointerAt(int pointers, int index)
+{
+    return pointers + 2 * index;
+}
+
+// A free block of eight bytes in the gap between the cell pointers and the cells,
+// before the cells' content area starts: SQLite's free blocks lie inside it.
+void freeBlockBeforeContent(QByteArray &page)
+{
+    const int start = twoBytes(page, 5);
+    const char header[] = {0, 0, 0, 8};
+    page.replace(start - 8, 4, header, 4);
+    putTwoBytes(page, 1, start - 8);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PageEdit)
+
+void TestAsideBillRecovery::trustsNoFileSqliteFindsDamaged_data()
+{
+    QTest::addColumn<bool>("leaf");
+    QTest::addColumn<PageEdit>("edit");
+    const auto count = [](const QByteArray &page) { return twoBytes(page, 3); };
+    QTest::newRow("a leaf's third cell pointer set to the second's")
+        << true << PageEdit([](QByteArray &page, int pointers, const QList<qint64> &ids) {
+               putTwoBytes(page, pointerAt(pointers, 2), twoBytes(page, pointerAt(pointers, 1)));
+               return QList<qint64>{ids.at(2)};
+           });
+    QTest::newRow("a leaf's cell count lowered by one")
+        << true << PageEdit([count](QByteArray &page, int, const QList<qint64> &ids) {
+               putTwoBytes(page, 3, count(page) - 1);
+               return QList<qint64>{ids.last()};
+           });
+    QTest::newRow("a leaf's ids out of order")
+        << true << PageEdit([](QByteArray &page, int pointers, const QList<qint64> &) {
+               const int second = twoBytes(page, pointerAt(pointers, 1));
+               putTwoBytes(page, pointerAt(pointers, 1), twoBytes(page, pointerAt(pointers, 2)));
+               putTwoBytes(page, pointerAt(pointers, 2), second);
+               return QList<qint64>{};
+           });
+    QTest::newRow("a leaf's last cell pointer set to its first's")
+        << true << PageEdit([](QByteArray &page, int pointers, const QList<qint64> &ids) {
+               putTwoBytes(page, pointerAt(pointers, int(ids.size()) - 1),
+                           twoBytes(page, pointerAt(pointers, 0)));
+               return QList<qint64>{ids.last()};
+           });
+    QTest::newRow("a leaf's cell count raised by one")
+        << true << PageEdit([count](QByteArray &page, int pointers, const QList<qint64> &) {
+               putTwoBytes(page, pointerAt(pointers, count(page)), 0);
+               putTwoBytes(page, 3, count(page) + 1);
+               return QList<qint64>{};
+           });
+    QTest::newRow("a leaf's free block outside its content area")
+        << true << PageEdit([](QByteArray &page, int, const QList<qint64> &) {
+               freeBlockBeforeContent(page);
+               return QList<qint64>{};
+           });
+    QTest::newRow("a leaf's fragment count wrong")
+        << true << PageEdit([](QByteArray &page, int, const QList<qint64> &) {
+               page[7] = char(uchar(page.at(7)) + 3);
+               return QList<qint64>{};
+           });
+    // The queue's root: the leaves it loses the way to are looked for page by page.
+    QTest::newRow("an interior page's ids out of order")
+        << false << PageEdit([](QByteArray &page, int pointers, const QList<qint64> &) {
+               const int second = twoBytes(page, pointerAt(pointers, 1));
+               putTwoBytes(page, pointerAt(pointers, 1), twoBytes(page, pointerAt(pointers, 2)));
+               putTwoBytes(page, pointerAt(pointers, 2), second);
+               return QList<qint64>{};
+           });
+    QTest::newRow("an interior page's cell pointer used twice")
+        << false << PageEdit([](QByteArray &page, int pointers, const QList<qint64> &) {
+               putTwoBytes(page, pointerAt(pointers, 2), twoBytes(page, pointerAt(pointers, 1)));
+               return QList<qint64>{};
+           });
+    QTest::newRow("an interior page's cell count lowered by one")
+        << false << PageEdit([count](QByteArray &page, int, const QList<qint64> &) {
+               putTwoBytes(page, 3, count(page) - 1);
+               return QList<qint64>{};
+           });
+    QTest::newRow("an interior page's cell count raised by one")
+        << false << PageEdit([count](QByteArray &page, int pointers, const QList<qint64> &) {
+               putTwoBytes(page, pointerAt(pointers, count(page)), 0);
+               putTwoBytes(page, 3, count(page) + 1);
+               return QList<qint64>{};
+           });
+    QTest::newRow("an interior page's free block outside its content area")
+        << false << PageEdit([](QByteArray &page, int, const QList<qint64> &) {
+               freeBlockBeforeContent(page);
+               return QList<qint64>{};
+           });
+    QTest::newRow("an interior page's fragment count wrong")
+        << false << PageEdit([](QByteArray &page, int, const QList<qint64> &) {
+               page[7] = char(uchar(page.at(7)) + 3);
+               return QList<qint64>{};
+           });
+}
+
+// SQLite's own check judges when a file was read whole. A page whose cells do not
+// account for its bytes loses rows silently to a reader that only follows its cell
+// pointers: every id its place gives it that no cell holds is named, every row still
+// read is carried, and the file, never remembered while SQLite finds it damaged, is read
+// again at the next start, the clerk told that bills may be missing and where it lies.
+void TestAsideBillRecovery::trustsNoFileSqliteFindsDamaged()
+{
+    QFETCH(bool, leaf);
+    QFETCH(PageEdit, edit);
+    QList<QueuedRow> rows;
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= 600; ++id) {
+        rows << QueuedRow{id, billAt(id)};
+        ids << id;
+    }
+    const QString path = asidePath();
+    writeQueuedRows(path, rows);
+    QCOMPARE(quickCheck(path), QStringLiteral("ok"));
+    const int root = rootPageOf(path, "offline_sync_queue");
+    const QList<LeafPage> leaves = queueLeafPages(path, ids);
+    QVERIFY2(leaves.size() > 8 && childOf(path, root, 5) > 0, qPrintable(QString::number(leaves.size())));
+    // A leaf in the middle of the tree, or the root above every leaf.
+    const LeafPage &middle = leaves.at(leaves.size() / 2);
+    QVERIFY(middle.ids.size() >= 5);
+    const int page = leaf ? middle.page : root;
+    QByteArray bytes = pageBytes(path, page);
+    // Room in the gap before the content area for a free block, or a pointer more.
+    QVERIFY(twoBytes(bytes, 5) - (leaf ? 8 : 12) - 2 * twoBytes(bytes, 3) >= 8);
+    QList<qint64> lost = edit(bytes, leaf ? 8 : 12, middle.ids);
+    QVERIFY(writePage(path, page, bytes));
+    QVERIFY(quickCheck(path) != "ok");
+    await(_db.openAt(databasePath()));
+
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QStringList carried;
+    for (const qint64 id : std::as_const(ids)) {
+        if (!lost.contains(id))
+            carried << billAt(id);
+    }
+    QCOMPARE(pendingKeys(_db), carried);
+    QCOMPARE(found.files.size(), 1);
+    const AsideBillRecovery::FromFile &file = found.files.first();
+    QCOMPARE(idsNamed(file.unreadable, ids), lost);
+    QVERIFY(!file.unreadable.isEmpty());
+    QVERIFY(!file.damage.isEmpty());
+    QVERIFY2(found.text().contains("may be missing") && found.text().contains(QDir::toNativeSeparators(path)),
+             qPrintable(found.text()));
+    const auto remembered = [this] {
+        return await(_db.run([](QSqlDatabase &c) {
+                   return sql::scalar(c, "SELECT COUNT(*) FROM recovered_files");
+               }))
+            .toInt();
+    };
+    QCOMPARE(remembered(), 0);
+
+    // Read again at the next start, with the same words, and nothing queued twice.
+    _db.close();
+    await(_db.openAt(databasePath()));
+    const AsideBillRecovery again = await(recoverAsideBills(_db));
+    QCOMPARE(again.files.size(), 1);
+    QCOMPARE(again.files.first().unreadable, file.unreadable);
+    QCOMPARE(again.files.first().damage, file.damage);
+    QCOMPARE(again.recoveredCount(), 0);
+    QCOMPARE(pendingKeys(_db), carried);
+    QCOMPARE(remembered(), 0);
+}
+
+// Recovery knows a bill by its key, as the push, the resend and the lists do: a newer
+// file that booked it settles it, whatever reference its stored text repeats.
+void TestAsideBillRecovery::knowsABillByItsKey()
+{
+    writeFileHolding(asidePath("2026-12-14-101500"), {"bill-k:pending", "bill-other:pending"});
+    const QString newer = asidePath("2026-12-15-101500");
+    writeFileHolding(newer, {"bill-k:synced"});
+    onClosedFile(newer, {"UPDATE offline_sync_queue SET payload_json = "
+                         "json_set(payload_json, '$.clientRef', 'a-reference-gone-astray')"});
+    await(_db.openAt(databasePath()));
+
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QCOMPARE(keysAndStatuses(_db), QStringList{"bill-other:pending"});
+    QCOMPARE(found.recoveredCount(), 1);
 }
 
 #include "tst_aside_bill_recovery.moc"

@@ -270,8 +270,9 @@ void TestSupplierReturnDialog::unreadableAnswerIsKept()
     QVERIFY(open(batch(12)));
     confirmWith("5");
     QVERIFY(waitUntil([&] { return !_fixture->dialog->isBusy(); }));
-    QVERIFY2(lastNotice().startsWith("The return of 5 of Amoxil 500 is not confirmed (HTTP "),
+    QVERIFY2(lastNotice().contains("The return of 5 of Amoxil 500 is not confirmed (HTTP 20"),
              qPrintable(lastNotice()));
+    QVERIFY(!lastNotice().contains("recorded."));
     QVERIFY(_fixture->dialog->isVisible());
     QCOMPARE(_reloads, 0);
     QCOMPARE(_fixture->server.requestsTo("POST", returnPath).size(), 1);

@@ -72,6 +72,9 @@ public:
     // keys (a fresh database), or a gateway or an auth layer in front of it. A push under
     // a key already heard is answered so too.
     void answerBookedKeysWith(FakeReply reply) { _bookedKeyAnswer = std::move(reply); }
+    // Until heal(), every request of either road is answered with `reply` by a gateway in
+    // front of the server, which never hears it: nothing is booked.
+    void answerUnforwardedWith(FakeReply reply) { _unforwardedAnswer = std::move(reply); }
     // Until heal(), every sale not booked yet is refused with `reason`, by either road:
     // a 422 to its POST, a refused result to its push. Nothing is booked.
     void refuseWith(const QString &reason) { _refusal = reason; }
@@ -82,6 +85,7 @@ public:
         _gate.reset();
         _refusal.clear();
         _bookedKeyAnswer.reset();
+        _unforwardedAnswer.reset();
     }
 
     // How many times the bill of reference (or key) `ref` was booked, by either road.
@@ -142,7 +146,10 @@ private:
 
     FakeReply held(FakeReply reply) const { return _gate ? reply.heldBy(_gate) : reply; }
 
-    FakeReply post(const RecordedRequest &request) { return held(postNow(request)); }
+    FakeReply post(const RecordedRequest &request)
+    {
+        return _unforwardedAnswer ? *_unforwardedAnswer : held(postNow(request));
+    }
 
     FakeReply postNow(const RecordedRequest &request)
     {
@@ -183,6 +190,8 @@ private:
 
     FakeReply push(const RecordedRequest &request)
     {
+        if (_unforwardedAnswer)
+            return *_unforwardedAnswer;
         const QByteArray key = request.header("idempotency-key");
         if (_bookedKeyAnswer && _pushKeys.contains(key)) {
             ++_bookedKeyAnswers;
@@ -220,6 +229,7 @@ private:
     std::shared_ptr<FakeReplyGate> _gate;
     QString _refusal;
     std::optional<FakeReply> _bookedKeyAnswer;
+    std::optional<FakeReply> _unforwardedAnswer;
     QHash<QString, int> _byKey;
     QHash<QString, int> _byClientRef;
     QSet<QByteArray> _pushKeys;

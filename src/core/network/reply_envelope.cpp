@@ -25,6 +25,11 @@ bool isSuccessEnvelope(const QJsonValue &reply)
     return success.isBool() && success.toBool();
 }
 
+bool isFlaggedSuccess(const QJsonValue &reply)
+{
+    return reply.toObject().value(QStringLiteral("success")) == QJsonValue(true);
+}
+
 QJsonObject body(const QJsonValue &reply)
 {
     if (reply.isNull() || reply.isUndefined())

@@ -21,6 +21,10 @@ bool isServerAnswer(const QJsonValue &reply);
 // carry on top of this.
 bool isSuccessEnvelope(const QJsonValue &reply);
 
+// The body is an envelope whose "success" is JSON true: the stock and partner replies,
+// which carry that flag with every answer and are used only when it is true.
+bool isFlaggedSuccess(const QJsonValue &reply);
+
 // The reply body itself; an empty body reads as an empty object.
 QJsonObject body(const QJsonValue &reply);
 

@@ -175,7 +175,7 @@ QCoro::Task<SyncPendingResult> pushPending(SaleRoad road, std::optional<qint64> 
     request.bodyText = body;
     // Only the server's account of the bills sent settles any of them.
     request.isAnswer = [billsSent = int(sent.size())](const QJsonValue &reply) {
-        if (!envelope::isServerAnswer(reply))
+        if (!envelope::isSuccessEnvelope(reply))
             return false;
         try {
             PushReply::read(reply, billsSent);

@@ -42,6 +42,9 @@ ApiRequest request(const QString &key, const QByteArray &invoiceJson)
 
 bool isSaleAnswer(const QJsonValue &body)
 {
+    // A gateway's "success": false carries no invoice, nor does an envelope without one.
+    if (!envelope::isSuccessEnvelope(body))
+        return false;
     const QJsonValue number =
         body.toObject().value(dataKey).toObject().value(QStringLiteral("invoiceNumber"));
     return number.isString() && !number.toString().isEmpty();

@@ -19,8 +19,9 @@ namespace sale_answer {
 // The POST of a sale: its body as written once, under the key it keeps for every try.
 ApiRequest request(const QString &key, const QByteArray &invoiceJson);
 
-// The server's answer to a sale: the invoice it booked, with its number. A 2xx without
-// it (a page, an empty body, a redirect followed somewhere) says nothing of the bill.
+// The server's answer to a sale: its envelope, not saying "success": false, with the
+// invoice it booked and its number. A 2xx without it (a page, an empty body, a redirect
+// followed somewhere, a gateway's "success": false) says nothing of the bill.
 bool isSaleAnswer(const QJsonValue &body);
 
 // A sale saved by its own POST, with what the answer told of it.

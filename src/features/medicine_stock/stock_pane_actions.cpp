@@ -4,6 +4,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
+#include "core/network/server_words.h"
 #include "core/state/booking_actions.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/lookups/lookup_lists.h"
@@ -23,12 +24,12 @@ QString batchesPath(qint64 medicineId)
     return QStringLiteral("/medicines/") + QString::number(medicineId) + QStringLiteral("/batches");
 }
 
-QCoro::Task<void> deleteWithKey(std::shared_ptr<ApiClient> client, QString path, QByteArray key,
-                                std::shared_ptr<QJsonValue> reply)
+// Like every stock reply, the answer says "success": true; a 200 saying false, or not
+// saying it, leaves the deletion unknown, to be sent again under its key.
+QCoro::Task<void> deleteWithKey(std::shared_ptr<ApiClient> client, QString path, QByteArray key)
 {
-    *reply = (co_await client->write("DELETE", std::move(path), QJsonValue(QJsonValue::Undefined), key,
-                                     envelope::isServerAnswer))
-                 .body;
+    co_await client->write("DELETE", std::move(path), QJsonValue(QJsonValue::Undefined), key,
+                           envelope::isFlaggedSuccess);
 }
 
 } // namespace
@@ -82,27 +83,21 @@ QCoro::Task<bool> MedicineStockState::deleteExpiredBatch(MedicineItem medicine, 
     const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
     const std::shared_ptr<BookingActions> bookings = _container.readShared(bookingActionsProvider);
     const QString path = batchesPath(medicine.id) + QLatin1Char('/') + QString::number(batchId);
-    auto reply = std::make_shared<QJsonValue>();
     QString failure;
     bool sent = false;
     try {
         // A delete whose reply was lost is sent again under its key: the server answers
         // it as done instead of "not found".
-        sent = co_await bookings->run(QStringLiteral("batch-delete/%1").arg(batchId),
-                                      QStringLiteral("The deletion of a batch of ") + medicine.medicineName,
-                                      [client, path, reply](QByteArray key) {
-                                          return deleteWithKey(client, path, std::move(key), reply);
-                                      });
-        // The server may answer 200 and still refuse; any other 2xx is done, whatever
-        // its body.
-        const QJsonObject body = reply->toObject();
-        if (sent && body.value(QStringLiteral("success")) == QJsonValue(false))
-            failure = QStringLiteral("Failed to delete batch: ")
-                      + body.value(QStringLiteral("message")).toString(QStringLiteral("The server refused."));
+        sent = co_await bookings->run(
+            QStringLiteral("batch-delete/%1").arg(batchId),
+            QStringLiteral("The deletion of a batch of ") + medicine.medicineName,
+            [client, path](QByteArray key) { return deleteWithKey(client, path, std::move(key)); });
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = BookingActions::unconfirmedText(error).value_or(QStringLiteral("Failed to delete batch: ")
-                                                                  + currentExceptionText(error));
+        failure = server_words::toldWith(
+            BookingActions::unconfirmedText(error).value_or(QStringLiteral("Failed to delete batch: ")
+                                                            + currentExceptionText(error)),
+            error);
     }
     if (!self)
         co_return false;

@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include "base/app_error.h"
-#include "core/network/api_error.h"
+#include "core/network/server_words.h"
 #include "core/state/booking_actions.h"
 #include "core/state/sent_figures.h"
 #include "features/online_orders/online_orders_repository.h"
@@ -15,17 +15,11 @@ namespace tessaro {
 
 namespace {
 
-// Any 2xx moved the order: a reply that does not carry it only means the list is read
-// again, never that the change failed and may be made once more.
+// The order it answers with is not used: the queue is read again after the change.
 QCoro::Task<void> sendStatus(std::shared_ptr<OnlineOrdersRepository> repository, qint64 id, QString status,
                              QByteArray key)
 {
-    try {
-        co_await repository->updateOrderStatus(id, status, key);
-    } catch (const ApiException &) {
-        throw;
-    } catch (const TypeError &) {
-    }
+    co_await repository->updateOrderStatus(id, status, key);
 }
 
 } // namespace
@@ -117,8 +111,8 @@ QCoro::Task<bool> OnlineOrdersNotifier::updateStatus(qint64 id, QString newStatu
         orders = co_await fetchQueue(statusFilter);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        error = figures.toldWith(
-            BookingActions::unconfirmedText(failure).value_or(currentExceptionText(failure)));
+        error = figures.toldWith(server_words::toldWith(
+            BookingActions::unconfirmedText(failure).value_or(currentExceptionText(failure)), failure));
     }
     if (!self)
         co_return false;

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 
+#include "base/app_error.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 
@@ -33,12 +34,28 @@ QCoro::Task<QList<OnlineOrder>> OnlineOrdersRepository::fetchOrders(QString stat
     co_return orders;
 }
 
+bool OnlineOrdersRepository::isStatusAnswer(const QJsonValue &reply, qint64 id, const QString &status)
+{
+    if (!envelope::isSuccessEnvelope(reply))
+        return false;
+    try {
+        const QJsonObject data = envelope::requiredData(reply);
+        // The order as the server now has it: this order, in the status sent. Any other
+        // order, or this one in another status, says nothing of this change.
+        return OnlineOrder::fromJson(data).id == id
+               && data.value(QStringLiteral("orderStatus")) == QJsonValue(status);
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
 QCoro::Task<OnlineOrder> OnlineOrdersRepository::updateOrderStatus(qint64 id, QString status, QByteArray key)
 {
     const std::shared_ptr<ApiClient> client = _client;
     const ApiResponse response = co_await client->write(
         "PUT", QStringLiteral("/online-orders/%1/status").arg(id),
-        QJsonObject{{QStringLiteral("status"), status}}, key, envelope::isServerAnswer);
+        QJsonObject{{QStringLiteral("status"), status}}, key,
+        [id, status](const QJsonValue &reply) { return isStatusAnswer(reply, id, status); });
     co_return OnlineOrder::fromJson(envelope::requiredData(response.body));
 }
 

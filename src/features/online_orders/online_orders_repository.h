@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -28,9 +29,11 @@ public:
     // for orders of every status.
     QCoro::Task<QList<OnlineOrder>> fetchOrders(QString status);
     // Moves the order to `status` under `key`, made once per change and kept across its
-    // retries; the reply must carry the order (a 2xx that does not throws TypeError,
-    // though the change was made).
+    // retries. Only a reply carrying the order, moved to `status`, answers the change: any
+    // other 2xx leaves it unknown, to be sent again under its key.
     QCoro::Task<OnlineOrder> updateOrderStatus(qint64 id, QString status, QByteArray key);
+    // The reply is the server's answer to moving order `id` to `status`.
+    static bool isStatusAnswer(const QJsonValue &reply, qint64 id, const QString &status);
 
 private:
     std::shared_ptr<ApiClient> _client;

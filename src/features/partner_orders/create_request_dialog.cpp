@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/network/server_words.h"
 #include "core/state/booking_actions.h"
 #include "core/state/sent_figures.h"
 #include "features/partner_orders/partner_order_rules.h"
@@ -68,8 +69,10 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
             }));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = figures.toldWith(BookingActions::unconfirmedText(error).value_or(
-            QStringLiteral("Failed to submit: ") + currentExceptionText(error)));
+        failure = figures.toldWith(
+            server_words::toldWith(BookingActions::unconfirmedText(error).value_or(
+                                       QStringLiteral("Failed to submit: ") + currentExceptionText(error)),
+                                   error));
     }
     if (!failure && !sent) {
         if (dialog)

@@ -78,7 +78,7 @@ QCoro::Task<void> PartnerOrdersRepository::createRequest(QByteArray bodyText, QB
     const std::shared_ptr<ApiClient> client = _client;
     // The dialog's key goes in the header too, where the client's other bookings carry
     // theirs, so that every retry of this dialog names one request.
-    co_await client->writeText("POST", base, std::move(bodyText), std::move(key), envelope::isServerAnswer);
+    co_await client->writeText("POST", base, std::move(bodyText), std::move(key), envelope::isFlaggedSuccess);
 }
 
 QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::connectPartner(QString code)
@@ -121,7 +121,7 @@ QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::Requ
     else if (!body.toObject().isEmpty() || action == b2b::RequestAction::Invoice)
         request.body = body.toObject();
     request.headers = idempotencyHeaders(key);
-    request.isAnswer = envelope::isServerAnswer;
+    request.isAnswer = envelope::isFlaggedSuccess;
     co_await client->send(request);
 }
 

@@ -39,6 +39,8 @@ public:
     // The reading of fetchList's reply; `path` names the list in an error.
     static std::optional<QList<QJsonObject>> readList(const QJsonValue &reply, const QString &path);
     // Sends the request's JSON text as it is, under `key` in the header as in the body.
+    // Like every partner reply its answer says "success": true; any other 2xx leaves the
+    // request unknown, to be sent again under its key.
     QCoro::Task<void> createRequest(QByteArray bodyText, QByteArray key);
 
     QCoro::Task<PartnerReply> connectPartner(QString code);
@@ -46,8 +48,9 @@ public:
     QCoro::Task<PartnerReply> blockPartner(qint64 connectionId);
     QCoro::Task<PartnerReply> removePartner(qint64 connectionId);
 
-    // Moves a request on under `key`; any accepted reply counts as done. A body of JSON
-    // text (an approval's quantities) goes as those bytes; an object as its JSON.
+    // Moves a request on under `key`; only a reply saying "success": true counts as done.
+    // A body of JSON text (an approval's quantities) goes as those bytes; an object as its
+    // JSON.
     QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonValue body,
                                 QByteArray key);
 

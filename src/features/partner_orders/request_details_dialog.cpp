@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/network/server_words.h"
 #include "core/state/booking_actions.h"
 #include "core/state/sent_figures.h"
 #include "features/medicine/medicine_remote_repository.h"
@@ -73,8 +74,10 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
             }));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = figures.toldWith(BookingActions::unconfirmedText(error).value_or(
-            b2b::actionFailureText(sentMove().first) + currentExceptionText(error)));
+        failure = figures.toldWith(server_words::toldWith(
+            BookingActions::unconfirmedText(error).value_or(b2b::actionFailureText(sentMove().first)
+                                                            + currentExceptionText(error)),
+            error));
     }
     if (!failure && !sent) {
         // Nothing went out: the clerk looks at the request as the server has it now.

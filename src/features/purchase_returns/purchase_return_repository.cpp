@@ -69,10 +69,24 @@ QCoro::Task<PurchaseReturn> PurchaseReturnRepository::getReturn(qint64 id)
     co_return PurchaseReturn::fromJson(envelope::requiredData(reply.body));
 }
 
+bool PurchaseReturnRepository::isCancelAnswer(const QJsonValue &reply, qint64 id)
+{
+    if (!envelope::isSuccessEnvelope(reply))
+        return false;
+    const QJsonValue data = reply.toObject().value(QStringLiteral("data"));
+    if (data.isUndefined() || data.isNull())
+        return true;
+    // What it carries is the return cancelled: a record of any other id answers another
+    // request.
+    const QJsonValue returnId = data.toObject().value(QStringLiteral("id"));
+    return data.isObject() && (returnId.isUndefined() || returnId == QJsonValue(id));
+}
+
 QCoro::Task<void> PurchaseReturnRepository::cancelReturn(qint64 id, QByteArray key)
 {
     co_await _client->write("PUT", returnPath(id) + QStringLiteral("/cancel"),
-                            QJsonValue(QJsonValue::Undefined), key, envelope::isServerAnswer);
+                            QJsonValue(QJsonValue::Undefined), key,
+                            [id](const QJsonValue &reply) { return isCancelAnswer(reply, id); });
 }
 
 } // namespace tessaro

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QDate>
+#include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -36,8 +37,13 @@ public:
     QCoro::Task<PurchaseReturnSummary> getSummary();
     QCoro::Task<PurchaseReturn> getReturn(qint64 id);
     // The server puts the returned quantities back into stock; sent under `key`, made
-    // once per cancel and kept across its retries.
+    // once per cancel and kept across its retries. Nothing of the reply is read, so only
+    // the server's envelope answers it (see isCancelAnswer): a gateway's "success": false
+    // or "{}" leaves the cancel unknown.
     QCoro::Task<void> cancelReturn(qint64 id, QByteArray key);
+    // The reply is the server's answer to cancelling return `id`: its envelope, and the
+    // return itself when it carries a record.
+    static bool isCancelAnswer(const QJsonValue &reply, qint64 id);
 
 private:
     std::shared_ptr<ApiClient> _client;

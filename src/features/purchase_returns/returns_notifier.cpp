@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "base/app_error.h"
+#include "core/network/server_words.h"
 #include "features/purchase_returns/purchase_return_repository.h"
 
 namespace tessaro {
@@ -94,7 +95,9 @@ QCoro::Task<ReturnsNotifier::CancelOutcome> ReturnsNotifier::cancel(qint64 id)
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        const std::optional<QString> unconfirmed = BookingActions::unconfirmedText(error);
+        std::optional<QString> unconfirmed = BookingActions::unconfirmedText(error);
+        if (unconfirmed)
+            unconfirmed = server_words::toldWith(*unconfirmed, error);
         if (self) {
             setCancelling(id, false);
             publishError(unconfirmed.value_or(currentExceptionText(error)));

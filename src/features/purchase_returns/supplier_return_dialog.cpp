@@ -10,6 +10,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
+#include "core/network/server_words.h"
 #include "core/state/booking_actions.h"
 #include "core/state/sent_figures.h"
 #include "features/medicine/medicine_list_notifier.h"
@@ -49,8 +50,8 @@ QLabel *labelled(const QString &caption, const QString &value, QWidget *parent, 
 QCoro::Task<void> postReturn(std::shared_ptr<ApiClient> client, QString path, QJsonValue body, QByteArray key,
                              std::shared_ptr<QJsonValue> reply)
 {
-    *reply = (co_await client->write("POST", std::move(path), std::move(body), key, envelope::isServerAnswer))
-                 .body;
+    *reply =
+        (co_await client->write("POST", std::move(path), std::move(body), key, isSupplierReturnAnswer)).body;
 }
 
 } // namespace
@@ -86,51 +87,44 @@ QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch,
 
 namespace {
 
-// What a 2xx to a return says: its number, empty when it gave none; none when it cannot
-// be read at all. A reply whose "success" is anything but true throws (see
-// supplierReturnSuccessText).
-std::optional<QString> returnNumberOf(const QJsonValue &reply)
+const QString dataKey = QStringLiteral("data");
+const QString returnNumberKey = QStringLiteral("returnNumber");
+
+// The number of the return an answer booked, empty when it gave none.
+QString returnNumberOf(const QJsonValue &reply)
 {
-    const QJsonObject body = reply.toObject();
-    const QJsonValue success = body.value(QStringLiteral("success"));
-    // Only a reply that says something other than success is a refusal: a 2xx that
-    // cannot be read at all still booked the goods out, and calling it a failure would
-    // invite the same return again.
-    if (!reply.isObject() || success.isUndefined())
-        return std::nullopt;
-    if (!success.isBool() || !success.toBool()) {
-        const QJsonValue message = body.value(QStringLiteral("message"));
-        throw AppError(QStringLiteral("Exception: ")
-                       + (message.isString() ? message.toString() : QStringLiteral("Unknown error")));
-    }
-    const QJsonValue number =
-        body.value(QStringLiteral("data")).toObject().value(QStringLiteral("returnNumber"));
-    return number.isString() ? number.toString() : QString();
+    return reply.toObject().value(dataKey).toObject().value(returnNumberKey).toString();
 }
 
 } // namespace
 
+bool isSupplierReturnAnswer(const QJsonValue &reply)
+{
+    if (!envelope::isFlaggedSuccess(reply))
+        return false;
+    const QJsonValue data = reply.toObject().value(dataKey);
+    if (data.isUndefined() || data.isNull())
+        return true;
+    if (!data.isObject())
+        return false;
+    const QJsonValue number = data.toObject().value(returnNumberKey);
+    return number.isUndefined() || number.isNull() || number.isString();
+}
+
 QString supplierReturnSuccessText(const QJsonValue &reply)
 {
-    const std::optional<QString> returnNumber = returnNumberOf(reply);
-    if (!returnNumber)
-        return QStringLiteral("Return recorded, but the server's reply could not be read. Check the stock "
-                              "before returning this batch again.");
-    if (returnNumber->isEmpty())
+    const QString returnNumber = returnNumberOf(reply);
+    if (returnNumber.isEmpty())
         return QStringLiteral("Return processed successfully");
-    return QStringLiteral("Return ") + *returnNumber + QStringLiteral(" recorded. Stock adjusted.");
+    return QStringLiteral("Return ") + returnNumber + QStringLiteral(" recorded. Stock adjusted.");
 }
 
 QString supplierReturnBookedText(const QJsonValue &reply, const QString &returned)
 {
-    const std::optional<QString> returnNumber = returnNumberOf(reply);
-    if (!returnNumber)
-        return QStringLiteral("Return of ") + returned
-               + QStringLiteral(" recorded, but the server's reply could not be read. Check the stock "
-                                "before returning this batch again.");
-    if (returnNumber->isEmpty())
+    const QString returnNumber = returnNumberOf(reply);
+    if (returnNumber.isEmpty())
         return QStringLiteral("Return of ") + returned + QStringLiteral(" recorded.");
-    return QStringLiteral("Return ") + *returnNumber + QStringLiteral(" of ") + returned
+    return QStringLiteral("Return ") + returnNumber + QStringLiteral(" of ") + returned
            + QStringLiteral(" recorded. Stock adjusted.");
 }
 
@@ -302,8 +296,10 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
             success = supplierReturnSuccessText(*reply);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = figures.toldWith(BookingActions::unconfirmedText(error).value_or(
-            QStringLiteral("Failed to process return: ") + currentExceptionText(error)));
+        failure = figures.toldWith(server_words::toldWith(
+            BookingActions::unconfirmedText(error).value_or(QStringLiteral("Failed to process return: ")
+                                                            + currentExceptionText(error)),
+            error));
     }
     if (!sent && failure.isEmpty()) {
         // Not sent: the clerk looks at the stock as the server has it now.

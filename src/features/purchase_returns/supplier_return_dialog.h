@@ -33,9 +33,11 @@ std::optional<QString> supplierReturnQuantityError(double quantity, double avail
 // trimmed reason as "returnReason" and again as "remarks".
 QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch, double quantity,
                                                        const QString &reason);
-// The green notice of a reply whose "success" is the JSON true, or of one that cannot be
-// read (not an object, or without "success"); a reply whose "success" is anything else
-// throws an AppError "Exception: " and the reply's "message" (or "Unknown error").
+// The server's answer to a return: "success" the JSON true, and "data", when there, the
+// return booked, an object whose "returnNumber" is a text when given. Any other 2xx (a
+// gateway's "success": false, "{}", the batch list) leaves the return unknown.
+bool isSupplierReturnAnswer(const QJsonValue &reply);
+// The green notice of a return's answer (see isSupplierReturnAnswer).
 QString supplierReturnSuccessText(const QJsonValue &reply);
 // The same for a return whose figures were not those on screen (a kept one went in their
 // place), naming what went: `returned` is "5 of Amoxil 500".

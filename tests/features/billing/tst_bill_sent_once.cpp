@@ -38,6 +38,7 @@
 #include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/two_hundred_answers.h"
 
 // A sale leaves the counter once, whatever becomes of its POST and whatever the clerk
 // does next: the two counters' states against a server that books each idempotency key
@@ -137,6 +138,12 @@ public:
     QCoro::Task<bool> confirmRateAboveMrp(QString) override { co_return true; }
     QCoro::Task<bool> approveCreditOverride(QString, QString, bool) override { co_return true; }
 };
+
+// The counter a sale of `road` is billed on.
+Counter counterOf(Road road)
+{
+    return road == Road::wholesaleSale ? Counter::wholesale : Counter::retail;
+}
 
 AuthSession userOf(const QString &name, const QString &token)
 {
@@ -247,6 +254,14 @@ struct Terminal
         QVERIFY(waitUntil([&] { return line->batch.has_value(); }));
         wholesale->editLineText(line, B2BLineText::Rate, "100");
         wholesale->editLineText(line, B2BLineText::Qty, QString::number(strips));
+    }
+    // The sale of one line that `road` carries, on its counter.
+    void putSaleOf(Road road)
+    {
+        if (counterOf(road) == Counter::wholesale)
+            putWholesaleInvoice(wholesaleBatch, 2);
+        else
+            putRetailLine(1, 2);
     }
     QCoro::Task<void> bill(Counter counter)
     {
@@ -384,6 +399,34 @@ void refuseTheSale(Shop &shop, Counter counter, bool pushed)
     QVERIFY(waitUntil([&] { return shop.terminal->standing->refusedBills().size() == 1; }));
 }
 
+struct NamedRoad
+{
+    Road road;
+    const char *name;
+};
+// Every road a sale travels, named for a test row.
+const NamedRoad saleRoads[] = {
+    {Road::retailSale, "retail sale"},
+    {Road::wholesaleSale, "wholesale sale"},
+    {Road::resend, "background resend"},
+    {Road::push, "push"},
+};
+
+// The names the sales went to the server under: each POST's key and each pushed bill's
+// reference, counted once.
+qsizetype namesSent(const FakeHttpServer &server)
+{
+    QSet<QByteArray> keys;
+    for (const RecordedRequest &post : server.requestsTo("POST", api("/invoices")))
+        keys.insert(post.header("idempotency-key"));
+    QSet<QString> references;
+    for (const RecordedRequest &push : server.requestsTo("POST", api("/sync/push/offline-invoices"))) {
+        for (const QJsonValue &bill : push.json().toObject().value("bills").toArray())
+            references.insert(bill.toObject().value("clientRef").toString());
+    }
+    return keys.size() + references.size();
+}
+
 // A retail bill of one line, refused on its resend as above: its reference, or none
 // when it could not be made so.
 std::optional<QString> refusedRetailBill(Shop &shop)
@@ -421,6 +464,8 @@ private slots:
     void saleToAnUnknownHostIsNeverSent();
     void copyAfterTheCommitMeetsAnAnswer_data();
     void copyAfterTheCommitMeetsAnAnswer();
+    void onlyItsOwnAnswerBooks_data();
+    void onlyItsOwnAnswerBooks();
 };
 
 void TestBillSentOnce::bookedOnceWhateverTheClerkDoes_data()
@@ -1240,17 +1285,7 @@ void TestBillSentOnce::copyAfterTheCommitMeetsAnAnswer_data()
     QTest::addColumn<Road>("road");
     QTest::addColumn<FakeReply>("answer");
     QTest::addColumn<int>("status");
-    const struct
-    {
-        Road road;
-        const char *name;
-    } roads[] = {
-        {Road::retailSale, "retail sale"},
-        {Road::wholesaleSale, "wholesale sale"},
-        {Road::resend, "background resend"},
-        {Road::push, "push"},
-    };
-    for (const auto &road : roads) {
+    for (const NamedRoad &road : saleRoads) {
         for (const CopyAnswer &answer : copyAnswers())
             QTest::addRow("%s, %s", road.name, answer.name) << road.road << answer.reply << answer.status;
     }
@@ -1270,11 +1305,8 @@ void TestBillSentOnce::copyAfterTheCommitMeetsAnAnswer()
     InvoiceBooks &books = shop.books;
     serveGatewayPage(server);
     Terminal &terminal = shop.start();
-    const Counter counter = road == Road::wholesaleSale ? Counter::wholesale : Counter::retail;
-    if (counter == Counter::wholesale)
-        terminal.putWholesaleInvoice(wholesaleBatch, 2);
-    else
-        terminal.putRetailLine(1, 2);
+    const Counter counter = counterOf(road);
+    terminal.putSaleOf(road);
     if (QTest::currentTestFailed())
         return;
     const auto posts = [&] { return server.requestsTo("POST", api("/invoices")); };
@@ -1336,17 +1368,135 @@ void TestBillSentOnce::copyAfterTheCommitMeetsAnAnswer()
     terminal.syncOnce();
     QCOMPARE(books.entries().size(), 1);
     QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"synced"});
-    QSet<QByteArray> keys;
-    for (const RecordedRequest &post : posts())
-        keys.insert(post.header("idempotency-key"));
-    QSet<QString> references;
-    for (const RecordedRequest &push : pushes()) {
-        for (const QJsonValue &bill : push.json().toObject().value("bills").toArray())
-            references.insert(bill.toObject().value("clientRef").toString());
-    }
-    QCOMPARE(keys.size() + references.size(), 1);
+    QCOMPARE(namesSent(server), 1);
     QVERIFY(road == Road::push ? posts().isEmpty() : pushes().isEmpty());
     QVERIFY(server.requestsTo("GET", gatewayPagePath).isEmpty());
+}
+
+void TestBillSentOnce::onlyItsOwnAnswerBooks_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<TwoHundred>("answer");
+    // The server booked a first copy and the connection dropped: the answer meets the
+    // copy Qt sends by itself. Otherwise a gateway answers the only copy, never forwarded.
+    QTest::addColumn<bool>("secondCopy");
+    for (const NamedRoad &road : saleRoads) {
+        for (const TwoHundredCase &answer : twoHundredCases()) {
+            QTest::addRow("%s, only copy, %s", road.name, answer.name) << road.road << answer.kind << false;
+            QTest::addRow("%s, second copy, %s", road.name, answer.name) << road.road << answer.kind << true;
+        }
+    }
+}
+
+// A 200 books a bill only when it is the sale's own answer, its invoice with its number
+// (for a push, the account of the bills sent). Any other leaves the bill kept on this
+// computer, off the counter, never refused, and sent again under its key (a pushed one
+// under its reference) to be booked once. The clerk reads the server's words.
+void TestBillSentOnce::onlyItsOwnAnswerBooks()
+{
+    QFETCH(Road, road);
+    QFETCH(TwoHundred, answer);
+    QFETCH(bool, secondCopy);
+    Served<Shop> shop;
+    FakeHttpServer &server = shop.server;
+    InvoiceBooks &books = shop.books;
+    Terminal &terminal = shop.start();
+    const Counter counter = counterOf(road);
+    terminal.putSaleOf(road);
+    if (QTest::currentTestFailed())
+        return;
+    const bool pushed = road == Road::push;
+    // The answer as its own: the first invoice booked, or the push's account of its bill.
+    const auto itsOwn = [&] {
+        if (!pushed)
+            return FakeReply::json(
+                201, QJsonObject{{"data", QJsonObject{{"invoiceId", 1}, {"invoiceNumber", "INV-1"}}}});
+        const QString ref = queueRows(terminal.env.db()).first().value("request_key").toString();
+        return FakeReply::json(
+            200, QJsonObject{{"data", QJsonObject{{"results", QJsonArray{QJsonObject{{"clientRef", ref},
+                                                                                     {"ok", true}}}}}}});
+    };
+    const auto meetTheAnswer = [&] {
+        const FakeReply reply = twoHundredReply(answer, itsOwn());
+        if (!secondCopy) {
+            if (answer != TwoHundred::itsOwn)
+                books.answerUnforwardedWith(reply);
+            return;
+        }
+        if (pushed)
+            books.setPushFault(InvoiceBooks::Fault::loseReply);
+        else
+            books.setFault(InvoiceBooks::Fault::loseReply);
+        books.answerBookedKeysWith(reply);
+    };
+
+    switch (road) {
+    case Road::retailSale:
+    case Road::wholesaleSale:
+        meetTheAnswer();
+        await(terminal.bill(counter));
+        break;
+    case Road::resend:
+        // Lost before the server read it: unconfirmed, to be sent again by the round.
+        books.setFault(InvoiceBooks::Fault::dropUnbooked);
+        await(terminal.bill(counter));
+        books.heal();
+        meetTheAnswer();
+        terminal.syncOnce();
+        break;
+    case Road::push:
+        server.close();
+        await(terminal.bill(counter));
+        QVERIFY(server.reopen());
+        meetTheAnswer();
+        terminal.syncOnce();
+        break;
+    }
+    // When the reset reached Qt while it still wrote, it reported the failure instead of
+    // sending a copy: the next round's copy meets the answer then.
+    const bool qtSentTheCopy = !secondCopy || books.bookedKeyAnswers() == 1;
+    if (!qtSentTheCopy)
+        terminal.syncOnce();
+    if (secondCopy)
+        QCOMPARE(books.bookedKeyAnswers(), 1);
+
+    const QString shown = terminal.host.notices.value(0);
+    const BillingState round = terminal.container().read(billingStateProvider).state();
+    QCOMPARE(round.refusedCount, 0);
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+    if (answer == TwoHundred::itsOwn) {
+        QCOMPARE(books.entries().size(), 1);
+        if ((road == Road::retailSale || road == Road::wholesaleSale) && qtSentTheCopy)
+            QCOMPARE(shown, counter == Counter::retail
+                                ? QStringLiteral("Sale saved · INV-1")
+                                : QStringLiteral("Wholesale tax invoice generated successfully!"));
+        // Nothing is left to go again.
+        for (const QString &status : queueStatuses(terminal.env.db()))
+            QCOMPARE(status, QStringLiteral("synced"));
+        return;
+    }
+    QCOMPARE(books.entries().size(), secondCopy ? 1 : 0);
+    const QString heard =
+        saysGatewayWords(answer) ? QStringLiteral("HTTP 200: ") + gatewayWords : QStringLiteral("HTTP 200");
+    if ((road == Road::retailSale || road == Road::wholesaleSale) && qtSentTheCopy) {
+        QCOMPARE(shown, unconfirmed(heard));
+        QVERIFY(!terminal.holdsABill(counter));
+    }
+    if (pushed) {
+        // A push answered by another record's envelope names no bill: each stays to go again.
+        if (saysGatewayWords(answer))
+            QVERIFY2(round.error.value_or(QString()).contains(gatewayWords),
+                     qPrintable(round.error.value_or(QString())));
+        QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"pending"});
+    } else {
+        QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"unconfirmed"});
+    }
+
+    books.heal();
+    terminal.syncOnce();
+    QCOMPARE(books.entries().size(), 1);
+    QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"synced"});
+    QCOMPARE(namesSent(server), 1);
 }
 
 TESSARO_TEST(TestBillSentOnce)

@@ -62,6 +62,7 @@
 #include "support/pending_booking_answer.h"
 #include "support/second_copy_answers.h"
 #include "support/test_registry.h"
+#include "support/two_hundred_answers.h"
 
 // Every action that books money or moves stock, driven through its screen the way a
 // clerk does it, against a server that loses the first attempt, loses the reply until
@@ -95,6 +96,8 @@ public:
     // The screen says it failed, and waits for the clerk to try again.
     virtual bool showsFailed() = 0;
     virtual FakeReply savedReply() const { return FakeReply::json(200, QJsonObject{{"success", true}}); }
+    // A 2xx of the server's that answers another request, not this one.
+    virtual FakeReply anotherRecordReply() const { return supplierRecordReply(); }
     // The dialog that stays open while the request runs, when the action has one.
     virtual QDialog *busyDialog() const { return nullptr; }
     // The clerk gives up on a failed try: the dialog closed with its Cancel.
@@ -538,6 +541,11 @@ public:
                && !_page->notifier().state().loading;
     }
     FakeReply savedReply() const override { return dataReply(order("ACCEPTED")); }
+    // Another order, moved to the same status.
+    FakeReply anotherRecordReply() const override
+    {
+        return dataReply(tessaro::test::orders::order(18, QStringLiteral("ACCEPTED")));
+    }
     QString said() const override { return _said; }
 
 private:
@@ -675,6 +683,8 @@ public:
     }
     QString said() const override { return _said; }
     FakeReply savedReply() const override { return FakeReply::json(201, QJsonObject{{"success", true}}); }
+    // The medicine's batch list, as a cache in front of the server may hand it out.
+    FakeReply anotherRecordReply() const override { return dataReply(QJsonArray{_batch}); }
     QDialog *busyDialog() const override { return _dialog; }
     void cancel() override
     {
@@ -1067,6 +1077,8 @@ private slots:
     void equalFiguresAfterARestart();
     void copyAfterTheCommitMeetsAnAnswer_data();
     void copyAfterTheCommitMeetsAnAnswer();
+    void onlyItsOwnAnswerBooks_data();
+    void onlyItsOwnAnswerBooks();
 };
 
 namespace {
@@ -1731,6 +1743,111 @@ void TestBookingsOnce::copyAfterTheCommitMeetsAnAnswer()
     QCOMPARE(distinctBodies(sent), 1);
     QVERIFY(bookings.pendingBookings().isEmpty());
     QVERIFY(fixture.server.requestsTo("GET", gatewayPagePath).isEmpty());
+}
+
+void TestBookingsOnce::onlyItsOwnAnswerBooks_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    QTest::addColumn<TwoHundred>("answer");
+    // The server booked a first copy and the connection dropped: the answer meets the
+    // copy Qt sends by itself. Otherwise a gateway answers the only copy, never forwarded.
+    QTest::addColumn<bool>("secondCopy");
+    // The writes of the stock, the returns, the partner orders and the online orders.
+    const QSet<QString> checked{"supplier return",        "cancel return",         "partner order create",
+                                "partner order approve",  "partner order reject",  "partner order invoice",
+                                "partner order dispatch", "partner order deliver", "partner order receive",
+                                "online order status",    "batch delete"};
+    const QList<Action> actions = everyAction();
+    for (const Action &action : actions) {
+        if (!checked.contains(QLatin1String(action.name)))
+            continue;
+        for (const TwoHundredCase &answer : twoHundredCases()) {
+            QTest::addRow("%s, only copy, %s", action.name, answer.name)
+                << action.driver << answer.kind << false;
+            QTest::addRow("%s, second copy, %s", action.name, answer.name)
+                << action.driver << answer.kind << true;
+        }
+    }
+}
+
+// A 200 books a write only when it is that write's own answer. Any other leaves it
+// unknown: the clerk reads that it is kept (with the server's words when it gave some),
+// never that it was done; it is kept on disk and goes again under its key, to be booked
+// once.
+void TestBookingsOnce::onlyItsOwnAnswerBooks()
+{
+    QFETCH(DriverFactory, driver);
+    QFETCH(TwoHundred, answer);
+    QFETCH(bool, secondCopy);
+    ShellFixture fixture;
+    std::unique_ptr<ActionDriver> action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    const FakeReply reply = twoHundredReply(answer, action->savedReply(), action->anotherRecordReply());
+    // The keys the server booked, each once.
+    QSet<QByteArray> booked;
+    int answered = 0;
+    bool heal = false;
+    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &request) {
+        const QByteArray key = request.header("idempotency-key");
+        if (heal) {
+            booked.insert(key);
+            return action->savedReply();
+        }
+        if (secondCopy && !booked.contains(key)) {
+            booked.insert(key);
+            return FakeReply::drop();
+        }
+        ++answered;
+        if (answer == TwoHundred::itsOwn)
+            booked.insert(key);
+        return reply;
+    });
+
+    action->press();
+    QVERIFY2(waitUntil([&] { return answered > 0 || action->showsFailed(); }),
+             qPrintable(receivedText(fixture.server)));
+    // When the reset reached Qt while it still wrote, it reported the failure instead of
+    // sending a copy: the clerk's next try sends it, and meets the answer.
+    if (answered == 0 && secondCopy) {
+        action->press();
+        QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
+    }
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    if (answer == TwoHundred::itsOwn) {
+        QVERIFY2(waitUntil([&] { return action->showsSaved(); }),
+                 qPrintable(action->said() + " / " + receivedText(fixture.server)));
+        QCOMPARE(booked.size(), 1);
+        QVERIFY(bookings.pendingBookings().isEmpty());
+        QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
+        return;
+    }
+    QVERIFY2(waitUntil([&] { return toldUnconfirmed(action->said()) && action->showsFailed(); }),
+             qPrintable(action->said() + " / " + receivedText(fixture.server)));
+    QVERIFY(answered > 0);
+    QVERIFY(!action->showsSaved());
+    QVERIFY(!action->said().contains(QStringLiteral("fail"), Qt::CaseInsensitive));
+    if (saysGatewayWords(answer))
+        QVERIFY2(action->said().startsWith(QStringLiteral("The server said \u201C") + gatewayWords
+                                           + QStringLiteral("\u201D. ")),
+                 qPrintable(action->said()));
+    QCOMPARE(booked.size(), secondCopy ? 1 : 0);
+    QCOMPARE(bookings.pendingBookings().size(), 1);
+    const QByteArray key = bookings.pendingBookings().first().key;
+    QCOMPARE(keptBookingKeys(fixture.env.db()), QStringList{QString::fromUtf8(key)});
+
+    heal = true;
+    action->press();
+    QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
+    QVERIFY2(waitUntil([&] { return action->showsSaved(); }), qPrintable(receivedText(fixture.server)));
+    QCOMPARE(booked.size(), 1);
+    QCOMPARE(booked, QSet<QByteArray>{key});
+    const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
+    QCOMPARE(distinctKeys(sent), 1);
+    QCOMPARE(distinctBodies(sent), 1);
+    QVERIFY(bookings.pendingBookings().isEmpty());
+    QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
 }
 
 TESSARO_TEST(TestBookingsOnce)

@@ -1,8 +1,11 @@
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/network/api_error.h"
+#include "core/state/booking_actions.h"
 #include "features/online_orders/online_orders_notifier.h"
+#include "features/online_orders/online_orders_repository.h"
 #include "support/async.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
@@ -54,7 +57,9 @@ private slots:
     void statusChangeSequence();
     void statusChangeFailures_data();
     void statusChangeFailures();
-    void replyWithoutTheOrderIsAChange();
+    void onlyTheOrderMovedAnswersTheChange_data();
+    void onlyTheOrderMovedAnswersTheChange();
+    void replyWithoutTheOrderIsUnknown();
     void olderLoadNeverReplacesANewerList();
     void newerFailureKeepsAnOlderSuccess();
     void notifierGoneBeforeTheReply();
@@ -127,9 +132,41 @@ void TestOnlineOrdersNotifier::sendsTheStatusChange()
     QCOMPARE(request.json(), QJsonValue(QJsonObject{{"status", "ACCEPTED"}}));
     QVERIFY(request.query.isEmpty());
 
-    // A reply without the order counts as a failure, whatever the server did.
+    // A reply without the order is no answer to the change: it fails as a 2xx that is
+    // not the write's answer, which leaves the change unknown.
     fixture.server.setReply("PUT", statusPath(18), FakeReply::json(200, QJsonObject{{"success", true}}));
-    QVERIFY(awaitFailure<TypeError>(fixture.repository()->updateOrderStatus(18, "ACCEPTED", "key-18")));
+    QVERIFY(awaitFailure<ApiException>(fixture.repository()->updateOrderStatus(18, "ACCEPTED", "key-18")));
+}
+
+void TestOnlineOrdersNotifier::onlyTheOrderMovedAnswersTheChange_data()
+{
+    QTest::addColumn<QJsonValue>("reply");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("the order, moved")
+        << QJsonValue(QJsonObject{{"success", true}, {"data", order(17, "ACCEPTED")}}) << true;
+    QTest::newRow("the order, moved, no success flag")
+        << QJsonValue(QJsonObject{{"data", order(17, "ACCEPTED")}}) << true;
+    QTest::newRow("another order") << QJsonValue(
+        QJsonObject{{"success", true}, {"data", order(18, "ACCEPTED")}})
+                                   << false;
+    QTest::newRow("the order, in another status")
+        << QJsonValue(QJsonObject{{"success", true}, {"data", order(17, "PLACED")}}) << false;
+    QTest::newRow("success false with the order") << QJsonValue(
+        QJsonObject{{"success", false}, {"message", "Try again"}, {"data", order(17, "ACCEPTED")}})
+                                                  << false;
+    QTest::newRow("success without the order") << QJsonValue(QJsonObject{{"success", true}}) << false;
+    QTest::newRow("{}") << QJsonValue(QJsonObject{}) << false;
+    QJsonObject misshapen = order(17, "ACCEPTED");
+    misshapen.insert("items", QJsonArray{QJsonObject{{"medicineName", "Paracetamol 500"}}});
+    QTest::newRow("the order, unreadable")
+        << QJsonValue(QJsonObject{{"success", true}, {"data", misshapen}}) << false;
+}
+
+void TestOnlineOrdersNotifier::onlyTheOrderMovedAnswersTheChange()
+{
+    QFETCH(QJsonValue, reply);
+    QFETCH(bool, answer);
+    QCOMPARE(OnlineOrdersRepository::isStatusAnswer(reply, 17, QStringLiteral("ACCEPTED")), answer);
 }
 
 void TestOnlineOrdersNotifier::loadSequence()
@@ -277,9 +314,9 @@ void TestOnlineOrdersNotifier::statusChangeFailures()
             <= (change.action == FakeReply::Action::Drop ? 2 : 1));
 }
 
-// The server moved the order: a reply that does not carry it is still a change made,
-// never a failure that invites the same change again.
-void TestOnlineOrdersNotifier::replyWithoutTheOrderIsAChange()
+// A reply that does not carry the order moved says nothing of the change: it is kept
+// to go again under its key, told as not confirmed, never as updated nor as failed.
+void TestOnlineOrdersNotifier::replyWithoutTheOrderIsUnknown()
 {
     OrdersFixture fixture;
     fixture.serve({{"PLACED", QJsonArray{order(17, "PLACED")}}});
@@ -287,14 +324,15 @@ void TestOnlineOrdersNotifier::replyWithoutTheOrderIsAChange()
     await(notifier.loadOrders({"PLACED"}));
     fixture.server.clearRequests();
     fixture.server.enqueue("PUT", statusPath(17), FakeReply::json(200, QJsonObject{{"success", true}}));
-    fixture.serve({{"ACCEPTED", QJsonArray{order(17, "ACCEPTED")}}});
 
-    QVERIFY(await(notifier.updateStatus(17, "ACCEPTED", {"PLACED"})));
-    QCOMPARE(notifier.state().message,
-             std::optional<QString>("Order status updated to ACCEPTED successfully"));
-    QVERIFY(!notifier.state().error);
+    QVERIFY(!await(notifier.updateStatus(17, "ACCEPTED", {"PLACED"})));
+    QVERIFY(!notifier.state().message);
+    QVERIFY(notifier.state().error);
+    QVERIFY2(
+        notifier.state().error->startsWith("The change of order 17 to ACCEPTED is not confirmed (HTTP 200)"),
+        qPrintable(*notifier.state().error));
     QCOMPARE(fixture.server.requestsTo("PUT", statusPath(17)).size(), 1);
-    QVERIFY(!fixture.listRequests().isEmpty());
+    QCOMPARE(fixture.bookings()->pendingBookings().size(), 1);
 }
 
 void TestOnlineOrdersNotifier::olderLoadNeverReplacesANewerList()

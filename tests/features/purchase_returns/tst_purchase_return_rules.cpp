@@ -1,10 +1,10 @@
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 
 #include "features/purchase_returns/return_labels.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "base/typed_number.h"
-#include "base/app_error.h"
 #include "support/exact_figures.h"
 #include "support/test_registry.h"
 
@@ -114,36 +114,41 @@ void TestPurchaseReturnRules::bodyKeepsKeyOrderNullSupplierAndTrimmedReason()
 void TestPurchaseReturnRules::replyDecidesTheNotice_data()
 {
     QTest::addColumn<QJsonValue>("reply");
+    // Whether it is the server's answer to the return, which books it.
+    QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("success");
-    QTest::addColumn<QString>("failure");
     QTest::newRow("true without data")
-        << QJsonValue(QJsonObject{{"success", true}}) << "Return processed successfully" << QString();
+        << QJsonValue(QJsonObject{{"success", true}}) << true << "Return processed successfully";
     QTest::newRow("with a number") << QJsonValue(
         QJsonObject{{"success", true}, {"data", QJsonObject{{"returnNumber", "PR-0007"}}}})
-                                   << "Return PR-0007 recorded. Stock adjusted." << QString();
+                                   << true << "Return PR-0007 recorded. Stock adjusted.";
+    QTest::newRow("data null") << QJsonValue(QJsonObject{{"success", true}, {"data", QJsonValue::Null}})
+                               << true << "Return processed successfully";
+    // None of these says the goods went back: the return stays unknown, kept.
     QTest::newRow("text true") << QJsonValue(QJsonObject{{"success", "true"}, {"message", "Batch locked"}})
-                               << QString() << "Exception: Batch locked";
-    QTest::newRow("false without message")
-        << QJsonValue(QJsonObject{{"success", false}}) << QString() << "Exception: Unknown error";
-    // A 2xx took the goods back even when nothing in it can be read.
-    const QString unread =
-        QStringLiteral("Return recorded, but the server's reply could not be read. Check the "
-                       "stock before returning this batch again.");
-    QTest::newRow("no body") << QJsonValue(QJsonValue::Null) << unread << QString();
-    QTest::newRow("no success") << QJsonValue(QJsonObject{{"data", "done"}}) << unread << QString();
+                               << false << QString();
+    QTest::newRow("false with the server's words") << QJsonValue(
+        QJsonObject{{"success", false}, {"message", "Service temporarily unavailable, try again"}})
+                                                   << false << QString();
+    QTest::newRow("no body") << QJsonValue(QJsonValue::Null) << false << QString();
+    QTest::newRow("{}") << QJsonValue(QJsonObject{}) << false << QString();
+    QTest::newRow("no success") << QJsonValue(QJsonObject{{"data", "done"}}) << false << QString();
+    QTest::newRow("the batch list") << QJsonValue(
+        QJsonObject{{"success", true}, {"data", QJsonArray{QJsonObject{{"id", 41}}}}})
+                                    << false << QString();
+    QTest::newRow("a number that is no text")
+        << QJsonValue(QJsonObject{{"success", true}, {"data", QJsonObject{{"returnNumber", 7}}}}) << false
+        << QString();
 }
 
 void TestPurchaseReturnRules::replyDecidesTheNotice()
 {
     QFETCH(QJsonValue, reply);
+    QFETCH(bool, answer);
     QFETCH(QString, success);
-    QFETCH(QString, failure);
-    try {
+    QCOMPARE(isSupplierReturnAnswer(reply), answer);
+    if (answer)
         QCOMPARE(supplierReturnSuccessText(reply), success);
-        QVERIFY(failure.isEmpty());
-    } catch (const AppError &error) {
-        QCOMPARE(error.message(), failure);
-    }
 }
 
 void TestPurchaseReturnRules::amountsAndDates()

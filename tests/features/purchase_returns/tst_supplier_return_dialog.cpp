@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/state/booking_actions.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
@@ -67,8 +68,8 @@ private slots:
     void successClosesReloadsAndRefreshes();
     void refusalKeepsWhatWasTyped_data();
     void refusalKeepsWhatWasTyped();
-    void unreadableSuccessIsASuccess_data();
-    void unreadableSuccessIsASuccess();
+    void unreadableAnswerIsKept_data();
+    void unreadableAnswerIsKept();
     void retryFromTheDialogKeepsItsKey();
     void pressOutsideWhileBusyKeepsTheDialog();
 
@@ -221,11 +222,17 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped_data()
     QTest::addColumn<QJsonValue>("reply");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("notice");
+    // A 200 that is not the return's answer says nothing of the goods: the return is kept
+    // to go again under its key, and the clerk reads the server's words with that.
+    const QString kept = QStringLiteral(
+        "The return of 3 of Amoxil 500 is not confirmed (HTTP 200): the server may have recorded it. It is "
+        "kept, and goes again under its first key at the next try, which asks about it first: do not enter "
+        "it again.");
     QTest::newRow("success as text") << QJsonValue(
         QJsonObject{{"success", "true"}, {"message", "Batch locked"}})
-                                     << 200 << "Failed to process return: Exception: Batch locked";
-    QTest::newRow("false without message") << QJsonValue(QJsonObject{{"success", false}}) << 200
-                                           << "Failed to process return: Exception: Unknown error";
+                                     << 200
+                                     << QStringLiteral("The server said \u201CBatch locked\u201D. ") + kept;
+    QTest::newRow("false without message") << QJsonValue(QJsonObject{{"success", false}}) << 200 << kept;
 }
 
 void TestSupplierReturnDialog::refusalKeepsWhatWasTyped()
@@ -247,24 +254,29 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped()
     QCOMPARE(_reloads, 0);
 }
 
-void TestSupplierReturnDialog::unreadableSuccessIsASuccess_data()
+void TestSupplierReturnDialog::unreadableAnswerIsKept_data()
 {
     QTest::addColumn<FakeReply>("reply");
     QTest::newRow("no success") << FakeReply::json(200, QJsonObject{{"data", "done"}});
     QTest::newRow("no data") << FakeReply::json(201, QJsonObject{{"message", "done"}});
 }
 
-// The goods went back: the dialog closes and says so, so nobody returns them twice.
-void TestSupplierReturnDialog::unreadableSuccessIsASuccess()
+// A 2xx that is not the return's answer may follow goods that went back, or not: the
+// return is kept, told as not confirmed and never as recorded, and the dialog stays.
+void TestSupplierReturnDialog::unreadableAnswerIsKept()
 {
     QFETCH(FakeReply, reply);
     _fixture->server.setReply("POST", returnPath, reply);
     QVERIFY(open(batch(12)));
     confirmWith("5");
-    QVERIFY(waitUntil([&] { return !_fixture->dialog; }));
-    QVERIFY(lastNotice().startsWith("Return recorded, but the server's reply could not be read."));
-    QCOMPARE(_reloads, 1);
+    QVERIFY(waitUntil([&] { return !_fixture->dialog->isBusy(); }));
+    QVERIFY2(lastNotice().contains("The return of 5 of Amoxil 500 is not confirmed (HTTP 20"),
+             qPrintable(lastNotice()));
+    QVERIFY(!lastNotice().contains("recorded."));
+    QVERIFY(_fixture->dialog->isVisible());
+    QCOMPARE(_reloads, 0);
     QCOMPARE(_fixture->server.requestsTo("POST", returnPath).size(), 1);
+    QCOMPARE(_fixture->env.container().read(bookingActionsProvider).pendingBookings().size(), 1);
 }
 
 void TestSupplierReturnDialog::retryFromTheDialogKeepsItsKey()

@@ -97,12 +97,6 @@ void TestSupplierReturnKept::keptReturnBesideTheTypedOne_data()
     QTest::newRow("no number") << FakeReply::json(201, QJsonObject{{"success", true}})
                                << "Return of 5 of Amoxil 500 recorded."
                                << "Return processed successfully";
-    QTest::newRow("unreadable")
-        << FakeReply::json(200, QJsonObject{{"data", "done"}})
-        << "Return of 5 of Amoxil 500 recorded, but the server's reply could not be "
-           "read. Check the stock before returning this batch again."
-        << "Return recorded, but the server's reply could not be read. Check the stock "
-           "before returning this batch again.";
 }
 
 // A return of 5 got a gateway's 502; the clerk typed 8. The question shows both; "Send

@@ -155,6 +155,8 @@ void TestScreenReader::aPageIsHeardAsItIsShown_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("before");
+    // The keys that change the box, and what it shows after them.
+    QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("after");
     QTest::newRow("stock filter") << QStringLiteral("pharmacy") << QStringLiteral("Medicine Stock")
                                   << QStringLiteral("Stock filter") << QStringLiteral("Stock filter")
@@ -178,6 +180,7 @@ void TestScreenReader::aPageIsHeardAsItIsShown()
     QFETCH(QString, box);
     QFETCH(QString, label);
     QFETCH(QString, before);
+    QFETCH(QString, keys);
     QFETCH(QString, after);
     ReadClient read;
     QString error;
@@ -222,16 +225,16 @@ void TestScreenReader::aPageIsHeardAsItIsShown()
             QStringLiteral("no Tab reached the box \"%1\": %2").arg(box, walked.join(QStringLiteral(", ")))));
     QCOMPARE(reader.focused(), shownBox);
     const qsizetype since = reader.eventCount();
-    QVERIFY(read.client->keys(QStringLiteral("Down")));
+    QVERIFY(read.client->keys(keys));
     std::optional<ScreenReader::Event> told;
-    QVERIFY2(
-        QTest::qWaitFor(
-            [&] {
-                told = read.textChangeSince(shownBox, since);
-                return told.has_value();
-            },
-            defaultAwaitMs),
-        qPrintable(QStringLiteral("the box \"%1\" changed by Down told a screen reader nothing").arg(box)));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     told = read.textChangeSince(shownBox, since);
+                     return told.has_value();
+                 },
+                 defaultAwaitMs),
+             qPrintable(
+                 QStringLiteral("the box \"%1\" changed by %2 told a screen reader nothing").arg(box, keys)));
     QCOMPARE(told->text, after);
     QCOMPARE(reader.label(shownBox), label);
     QCOMPARE(reader.shownValue(shownBox), after);

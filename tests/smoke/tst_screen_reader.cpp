@@ -160,14 +160,16 @@ void TestScreenReader::aPageIsHeardAsItIsShown_data()
     QTest::addColumn<QString>("after");
     QTest::newRow("stock filter") << QStringLiteral("pharmacy") << QStringLiteral("Medicine Stock")
                                   << QStringLiteral("Stock filter") << QStringLiteral("Stock filter")
-                                  << QStringLiteral("All Stocks") << QStringLiteral("In Stock Only");
+                                  << QStringLiteral("In Stock Only") << QStringLiteral("Down")
+                                  << QStringLiteral("Out of Stock Only");
     QTest::newRow("wholesale GST type")
         << QStringLiteral("distributor") << QStringLiteral("Wholesale Billing") << QStringLiteral("GST Type")
-        << QStringLiteral("GST Type:") << QStringLiteral("Intrastate (CGST + SGST)")
+        << QStringLiteral("GST Type:") << QStringLiteral("Intrastate (CGST + SGST)") << QStringLiteral("Down")
         << QStringLiteral("Interstate (IGST)");
     QTest::newRow("return status") << QStringLiteral("pharmacy") << QStringLiteral("Purchase Returns")
                                    << QStringLiteral("Status") << QStringLiteral("Status")
-                                   << QStringLiteral("All Statuses") << QStringLiteral("Completed");
+                                   << QStringLiteral("All Statuses") << QStringLiteral("Down")
+                                   << QStringLiteral("Completed");
 }
 
 // Every control whose value is its point is heard with its label and what it shows;

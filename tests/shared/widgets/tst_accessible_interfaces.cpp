@@ -177,6 +177,7 @@ void TestAccessibleInterfaces::aTableListsItsCellsAndTheirWidgets()
 
     // The column headers come first, each named by its column and named by its cells.
     QAccessibleInterface *header = face->child(1);
+    QVERIFY(header);
     QCOMPARE(header->role(), QAccessible::ColumnHeader);
     QCOMPARE(header->text(QAccessible::Name), QStringLiteral("Actions"));
     QCOMPARE(face->indexOfChild(header), 1);

@@ -11,6 +11,7 @@
 #include "support/real_client.h"
 #include "support/screen_reader.h"
 #include "support/screen_twin.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -109,7 +110,12 @@ public:
 
     // First, so that it goes last: the client leaves before its session does.
     ScreenReader reader;
-    FakeHttpServer server;
+
+private:
+    Served<ServedFixture> _served;
+
+public:
+    FakeHttpServer &server = _served.server;
     std::unique_ptr<RealClient> client;
 
 private:

@@ -11,6 +11,9 @@ packages=(
     fonts-noto-ui-core
     # The smoke test drives the client with xdotool and reads its screen through libxcb.
     xvfb xauth xdotool libxcb1-dev dbus dbus-x11 gnome-keyring libsecret-tools
+    # The screen-reader test reads the client over AT-SPI: the accessibility bus's
+    # launcher and registry, on a D-Bus session of the test's own.
+    at-spi2-core dbus-daemon
     # The client hands web addresses to the browser through xdg-open.
     xdg-utils
     # The printer tests start a private CUPS scheduler with cups-pdf queues.
@@ -51,7 +54,7 @@ fi
 programs=(
     cmake ninja ctest clang ld.lld ccache
     Xvfb xauth xdotool dbus-run-session dbus-send gnome-keyring-daemon
-    cupsd lpadmin node npm xdg-open pdftotext
+    cupsd lpadmin node npm xdg-open pdftotext dbus-daemon
 )
 for program in "${programs[@]}"; do
     if ! PATH="$PATH:/usr/sbin:/sbin" command -v "$program" >/dev/null 2>&1; then
@@ -59,6 +62,12 @@ for program in "${programs[@]}"; do
         exit 1
     fi
 done
+
+# The AT-SPI bus launcher lives among the helper programs, off the PATH.
+if [ ! -x /usr/libexec/at-spi-bus-launcher ] && [ ! -x /usr/lib/at-spi2-core/at-spi-bus-launcher ]; then
+    echo "at-spi-bus-launcher is not installed and scripts/install-deps.sh did not install it" >&2
+    exit 1
+fi
 
 # Every library the build finds through pkg-config, checked alike: a package that stops
 # bringing one fails here with the library's name, not later in CMake.

@@ -216,9 +216,9 @@ bool RealClient::start(QString *error, int timeoutMs)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     // No credential store: the tokens live for this run only, and the user's own
-    // keyring is never touched.
+    // keyring is never touched. A screen reader's session has no keyring either.
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=%1/no-bus").arg(home));
+                       _sessionBus.isEmpty() ? QStringLiteral("unix:path=%1/no-bus").arg(home) : _sessionBus);
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::MergedChannels);
     _process.start(executable(), {});

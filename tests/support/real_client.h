@@ -57,6 +57,8 @@ public:
     QString homePath() const { return _sharedHome.isEmpty() ? _home.path() : _sharedHome; }
     // Starts in the home of `other` (a second client on the same data folder).
     void useHomeOf(const RealClient &other) { _sharedHome = other.homePath(); }
+    // Starts on the D-Bus session at `address` (a screen reader's), not on none.
+    void useSessionBus(const QString &address) { _sessionBus = address; }
     // Where the client's visible window whose title matches `title` (a dialog, say; a
     // regular expression, as xdotool takes it) lies, in the main window's coordinates;
     // an empty rectangle while there is none.
@@ -90,6 +92,7 @@ private:
     QString _apiBaseUrl;
     QTemporaryDir _home;
     QString _sharedHome;
+    QString _sessionBus;
     QProcess _process;
     QString _window;
     QString _output;

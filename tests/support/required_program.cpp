@@ -9,7 +9,10 @@ QString findProgram(const QString &name)
     const QString onPath = QStandardPaths::findExecutable(name);
     if (!onPath.isEmpty())
         return onPath;
-    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    // The AT-SPI bus launcher lives among the helper programs, off the PATH.
+    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                                 QStringLiteral("/usr/libexec"),
+                                                 QStringLiteral("/usr/lib/at-spi2-core")});
 }
 
 QString missingProgram(const QStringList &names)

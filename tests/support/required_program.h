@@ -6,7 +6,7 @@
 namespace tessaro::test {
 
 // Where the program `name` is installed (the PATH, then the system folders where
-// daemons live), or an empty string.
+// daemons and helper programs live), or an empty string.
 QString findProgram(const QString &name);
 
 // Empty when every one of `names` is installed; otherwise the message that names the

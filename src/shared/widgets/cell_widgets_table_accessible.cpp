@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 
 #include "shared/widgets/item_view_cell_accessible.h"
+#include "shared/widgets/item_view_header_accessible.h"
 
 namespace tessaro {
 
@@ -45,6 +46,9 @@ void CellWidgetsTableAccessible::forgetCells() const
     for (const QAccessible::Id id : std::as_const(_cells))
         QAccessible::deleteAccessibleInterface(id);
     _cells.clear();
+    for (const QAccessible::Id id : std::as_const(_headers))
+        QAccessible::deleteAccessibleInterface(id);
+    _headers.clear();
 }
 
 int CellWidgetsTableAccessible::rowCount() const
@@ -79,19 +83,36 @@ QAccessibleInterface *CellWidgetsTableAccessible::cellAt(int row, int column) co
     return cell;
 }
 
+QAccessibleInterface *CellWidgetsTableAccessible::columnHeader(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return nullptr;
+    if (const auto kept = _headers.constFind(column); kept != _headers.constEnd()) {
+        if (QAccessibleInterface *header = QAccessible::accessibleInterface(*kept))
+            return header;
+        _headers.remove(column);
+    }
+    auto *header = new ItemViewHeaderAccessible(view(), column);
+    _headers.insert(column, QAccessible::registerAccessibleInterface(header));
+    return header;
+}
+
 int CellWidgetsTableAccessible::childCount() const
 {
-    return rowCount() * columnCount() + 1;
+    return columnCount() + rowCount() * columnCount() + 1;
 }
 
 QAccessibleInterface *CellWidgetsTableAccessible::child(int index) const
 {
     const int columns = columnCount();
     const int cells = rowCount() * columns;
-    if (index == cells)
-        return viewportInterface();
-    if (index < 0 || index > cells)
+    if (index < 0 || index > columns + cells)
         return nullptr;
+    if (index < columns)
+        return columnHeader(index);
+    if (index == columns + cells)
+        return viewportInterface();
+    index -= columns;
     return cellAt(index / columns, index % columns);
 }
 
@@ -99,12 +120,15 @@ int CellWidgetsTableAccessible::indexOfChild(const QAccessibleInterface *child) 
 {
     if (!child)
         return -1;
+    const int columns = columnCount();
     if (child->object() == view()->viewport())
-        return rowCount() * columnCount();
+        return columns + rowCount() * columns;
     auto *cell = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
     if (!cell || cell->table() != this)
         return -1;
-    return cell->rowIndex() * columnCount() + cell->columnIndex();
+    if (child->role() == QAccessible::ColumnHeader)
+        return cell->columnIndex();
+    return columns + cell->rowIndex() * columns + cell->columnIndex();
 }
 
 QAccessibleInterface *CellWidgetsTableAccessible::childAt(int x, int y) const

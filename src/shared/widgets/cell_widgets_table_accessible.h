@@ -11,8 +11,8 @@ namespace tessaro {
 // An item view as a screen reader walks it, widgets in its cells included. Qt's own
 // table lists the cells but not the widgets placed in them (setIndexWidget,
 // setCellWidget): a row's buttons, reachable by Tab, would be missing from the tree.
-// Its children are the cells, row by row, and last the viewport, whose children are
-// those widgets.
+// Its children are the column headers, then the cells, row by row, and last the
+// viewport, whose children are those widgets.
 class CellWidgetsTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -29,6 +29,8 @@ public:
     QAccessibleInterface *caption() const override { return nullptr; }
     QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override;
+    // The header over `column`, which every cell of that column names as its own.
+    QAccessibleInterface *columnHeader(int column) const;
     int selectedCellCount() const override;
     QList<QAccessibleInterface *> selectedCells() const override;
     QString columnDescription(int column) const override;
@@ -53,8 +55,10 @@ private:
     void forgetCells() const;
     bool select(int row, int column, QItemSelectionModel::SelectionFlags how);
 
-    // The cells asked for so far, by row and column; each is Qt's cache's to hold.
+    // The cells and headers asked for so far, by row and column and by column; each is
+    // Qt's cache's to hold.
     mutable QHash<QPair<int, int>, QAccessible::Id> _cells;
+    mutable QHash<int, QAccessible::Id> _headers;
 };
 
 // From now on `view` is answered for by a CellWidgetsTableAccessible.

@@ -4,6 +4,8 @@
 #include <QItemSelectionModel>
 #include <QWindow>
 
+#include "shared/widgets/cell_widgets_table_accessible.h"
+
 namespace tessaro {
 
 ItemViewCellAccessible::ItemViewCellAccessible(QAbstractItemView *view, const QModelIndex &index)
@@ -61,7 +63,8 @@ QAccessible::State ItemViewCellAccessible::state() const
     state.invisible = !inViewport.intersects(_view->viewport()->rect());
     state.offscreen = state.invisible;
     const Qt::ItemFlags flags = _index.flags();
-    state.selectable = (flags & Qt::ItemIsSelectable) && _view->selectionMode() != QAbstractItemView::NoSelection;
+    state.selectable =
+        (flags & Qt::ItemIsSelectable) && _view->selectionMode() != QAbstractItemView::NoSelection;
     state.selected = isSelected();
     state.focusable = _view->focusPolicy() != Qt::NoFocus;
     state.focused = state.focusable && _view->hasFocus() && _view->currentIndex() == _index;
@@ -72,7 +75,18 @@ QAccessible::State ItemViewCellAccessible::state() const
 
 void *ItemViewCellAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this)
+                                                   : nullptr;
+}
+
+QList<QAccessibleInterface *> ItemViewCellAccessible::columnHeaderCells() const
+{
+    // A screen reader moving along a row names each cell by the header over it.
+    auto *table = dynamic_cast<CellWidgetsTableAccessible *>(parent());
+    QAccessibleInterface *header = table && isValid() ? table->columnHeader(_index.column()) : nullptr;
+    if (!header)
+        return {};
+    return {header};
 }
 
 bool ItemViewCellAccessible::isSelected() const

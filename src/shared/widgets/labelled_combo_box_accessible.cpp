@@ -1,5 +1,7 @@
 #include "shared/widgets/labelled_combo_box_accessible.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeySequence>
@@ -8,6 +10,34 @@
 namespace tessaro {
 
 namespace {
+
+const char announcedProperty[] = "tessaroAnnouncesShownItem";
+
+QString shownItemOf(const QComboBox *box)
+{
+    if (box->isEditable())
+        return box->lineEdit()->text();
+    // A box with nothing chosen shows its placeholder, and is heard as it is seen.
+    return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+}
+
+// A screen reader learns of a new item through a change of the box's text. An editable
+// box's field tells of its own edits, so only a box that cannot be typed in tells here.
+void announceItemChanges(QComboBox *box)
+{
+    // Once for the box, however often Qt makes an interface for it.
+    if (box->property(announcedProperty).toBool())
+        return;
+    box->setProperty(announcedProperty, true);
+    QObject::connect(box, &QComboBox::currentTextChanged, box, [box, told = shownItemOf(box)]() mutable {
+        const QString shown = shownItemOf(box);
+        if (box->isEditable() || shown == told)
+            return;
+        QAccessibleTextUpdateEvent event(box, 0, told, shown);
+        told = shown;
+        QAccessible::updateAccessibility(&event);
+    });
+}
 
 QAccessibleInterface *comboBoxFactory(const QString &className, QObject *object)
 {
@@ -23,19 +53,33 @@ QAccessibleInterface *comboBoxFactory(const QString &className, QObject *object)
 
 LabelledComboBoxAccessible::LabelledComboBoxAccessible(QComboBox *box)
     : QAccessibleWidget(box, QAccessible::ComboBox)
-{}
+{
+    announceItemChanges(box);
+}
+
+void *LabelledComboBoxAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
 
 QComboBox *LabelledComboBoxAccessible::box() const
 {
     return static_cast<QComboBox *>(widget());
 }
 
+QString LabelledComboBoxAccessible::shownItem() const
+{
+    // Asked now, never kept: what the box shows at this moment.
+    return shownItemOf(box());
+}
+
 QString LabelledComboBoxAccessible::text(QAccessible::Text t) const
 {
     switch (t) {
     case QAccessible::Value:
-        // Asked now, never kept: what the box shows at this moment.
-        return box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
+        return shownItem();
     case QAccessible::Accelerator:
         return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
     default:
@@ -110,6 +154,46 @@ void LabelledComboBoxAccessible::doAction(const QString &actionName)
 
 QStringList LabelledComboBoxAccessible::keyBindingsForAction(const QString &) const
 {
+    return {};
+}
+
+QString LabelledComboBoxAccessible::text(int startOffset, int endOffset) const
+{
+    const QString shown = shownItem();
+    // AT-SPI asks for "to the end" with an end offset of -1.
+    if (endOffset < 0 || endOffset > shown.size())
+        endOffset = int(shown.size());
+    startOffset = std::clamp(startOffset, 0, endOffset);
+    return shown.mid(startOffset, endOffset - startOffset);
+}
+
+int LabelledComboBoxAccessible::characterCount() const
+{
+    return int(shownItem().size());
+}
+
+void LabelledComboBoxAccessible::selection(int, int *startOffset, int *endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+QRect LabelledComboBoxAccessible::characterRect(int) const
+{
+    return {};
+}
+
+int LabelledComboBoxAccessible::offsetAtPoint(const QPoint &) const
+{
+    return -1;
+}
+
+QString LabelledComboBoxAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+{
+    Q_UNUSED(offset);
+    // One run without attributes over the whole item.
+    *startOffset = 0;
+    *endOffset = characterCount();
     return {};
 }
 

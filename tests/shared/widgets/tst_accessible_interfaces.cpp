@@ -103,7 +103,8 @@ void TestAccessibleInterfaces::oneInterfacePerObject()
     QVERIFY(table ? face->tableInterface() != nullptr : face->role() == QAccessible::ComboBox);
     QCOMPARE(entriesFor(widget, from), 1);
     // Asked again, the same one: the object keeps its id.
-    QCOMPARE(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)), QAccessible::uniqueId(face));
+    QCOMPARE(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)),
+             QAccessible::uniqueId(face));
 }
 
 void TestAccessibleInterfaces::aBoxIsNamedByItsLabelAndTellsItsItem()
@@ -174,10 +175,20 @@ void TestAccessibleInterfaces::aTableListsItsCellsAndTheirWidgets()
     QCOMPARE(cell->parent(), face);
     QCOMPARE(face->child(face->indexOfChild(cell)), cell);
 
-    QCOMPARE(face->childCount(), 5);
-    QAccessibleInterface *viewport = face->child(4);
+    // The column headers come first, each named by its column and named by its cells.
+    QAccessibleInterface *header = face->child(1);
+    QVERIFY(header);
+    QCOMPARE(header->role(), QAccessible::ColumnHeader);
+    QCOMPARE(header->text(QAccessible::Name), QStringLiteral("Actions"));
+    QCOMPARE(face->indexOfChild(header), 1);
+    QCOMPARE(table->cellAt(0, 1)->tableCellInterface()->columnHeaderCells(),
+             QList<QAccessibleInterface *>{header});
+    QCOMPARE(face->child(face->indexOfChild(cell)), cell);
+
+    QCOMPARE(face->childCount(), 7);
+    QAccessibleInterface *viewport = face->child(6);
     QCOMPARE(viewport->object(), view.viewport());
-    QCOMPARE(face->indexOfChild(viewport), 4);
+    QCOMPARE(face->indexOfChild(viewport), 6);
     bool found = false;
     for (int i = 0; i < viewport->childCount(); ++i)
         found = found || viewport->child(i)->object() == button;

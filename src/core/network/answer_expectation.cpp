@@ -25,7 +25,7 @@ AnswerExpectation AnswerExpectation::record(const QByteArray &sentText, std::opt
     expected.anyId(QStringLiteral("id"));
     const QJsonValue name = QJsonDocument::fromJson(sentText).object().value(QStringLiteral("name"));
     if (name.isString())
-        expected.text(QStringLiteral("name"), name.toString(), true, Qt::CaseInsensitive);
+        expected.text(QStringLiteral("name"), name.toString(), false, Qt::CaseInsensitive);
     return expected;
 }
 

@@ -32,7 +32,27 @@ void heardOn(PendingBooking &held, std::exception_ptr failure)
             held.status = *error.status();
         }
     } catch (...) {
+        // Something failed on its way or on reading its answer: what came is not known.
+        held.heard = PendingBooking::Heard::Unknown;
     }
+}
+
+// What a try that got no usable answer heard, for the clerk: its status, and the
+// server's own words on a 2xx that is not the write's answer ("success": false); or why
+// an answer could not be used.
+QString answerText(const ApiException &error)
+{
+    if (!error.status()) {
+        if (error.kind() == ApiException::Kind::BadResponse && error.description())
+            return *error.description();
+        return QStringLiteral("no answer");
+    }
+    QString answer = QStringLiteral("HTTP ") + QString::number(*error.status());
+    if (*error.status() >= 200 && *error.status() <= 299) {
+        if (const std::optional<QString> said = error.serverMessage(); said && !said->isEmpty())
+            answer += QStringLiteral(", the server said: \u201C") + *said + QStringLiteral("\u201D");
+    }
+    return answer;
 }
 
 } // namespace
@@ -104,9 +124,9 @@ BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
         }
         return Outcome::NoAnswer;
     } catch (...) {
-        // Anything else failed before the request went out or on reading a 2xx reply:
-        // either way the key has done its work.
-        return Outcome::Refused;
+        // Anything else may have failed after the request went out, on reading its 2xx:
+        // the server may hold it, so only the same key may follow.
+        return Outcome::NoAnswer;
     }
 }
 
@@ -124,8 +144,7 @@ std::optional<QString> BookingActions::unconfirmedText(std::exception_ptr failur
         // A read that got no answer changed nothing.
         if (!sendsAgainUnasked(error.request().method))
             return std::nullopt;
-        const QString answer =
-            error.status() ? QStringLiteral("HTTP ") + QString::number(*error.status()) : QStringLiteral("no answer");
+        const QString answer = answerText(error);
         const auto *kept = dynamic_cast<const UnconfirmedBooking *>(&error);
         if (kept && !kept->unsettledBecause().isEmpty())
             return QStringLiteral(
@@ -249,9 +268,8 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
     if (thenTyped) {
         // A kept one that is not booked now (refused, or its answer unknown again) throws,
         // and the one on screen does not go: it could be the kept one after all.
-        const std::optional<Outcome> kept =
-            co_await sendOne(PendingBooking{action, description, body, key, {}, false}, again, session, send,
-                             false);
+        const std::optional<Outcome> kept = co_await sendOne(
+            PendingBooking{action, description, body, key, {}, false}, again, session, send, false);
         if (!self)
             co_return kept.has_value();
         if (!kept) {
@@ -335,7 +353,6 @@ BookingActions::sendOne(PendingBooking attempt, bool again, quint64 session, Sen
         finish(action, key, outcome, last || failure != nullptr);
     }
     if (kept) {
-        // Only an ApiException leaves a booking pending.
         try {
             std::rethrow_exception(failure);
         } catch (const ApiException &error) {
@@ -343,6 +360,13 @@ BookingActions::sendOne(PendingBooking attempt, bool again, quint64 session, Sen
             if (unsettled)
                 held.setUnsettledBecause(*unsettled);
             throw held;
+        } catch (...) {
+            // Kept all the same: told as not confirmed, with why, never as failed.
+            const ApiException unread(ApiException::Kind::BadResponse, ApiRequest{}, std::nullopt,
+                                      QJsonValue(QJsonValue::Null),
+                                      QStringLiteral("its answer could not be used: ")
+                                          + currentExceptionText(std::current_exception()));
+            throw UnconfirmedBooking(unread, *kept);
         }
     }
     if (failure)

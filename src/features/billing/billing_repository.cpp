@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include "base/json_read.h"
+#include "core/network/answer_expectation.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "core/state/session_source.h"
@@ -178,19 +179,25 @@ QCoro::Task<QList<LookupItem>> BillingRepository::fetchBranches()
 
 QCoro::Task<DoctorModel> BillingRepository::saveDoctor(QByteArray doctor)
 {
-    ApiRequest request;
-    request.method = "POST";
-    request.path = QStringLiteral("/doctors");
-    request.bodyText = std::move(doctor);
-    const ApiResponse reply = co_await _client->send(std::move(request));
-    co_return DoctorModel::fromJson(envelope::requiredData(reply.body));
+    return sendDoctor("POST", QStringLiteral("/doctors"), std::move(doctor), std::nullopt);
 }
 
 QCoro::Task<DoctorModel> BillingRepository::updateDoctor(qint64 id, QByteArray doctor)
 {
+    return sendDoctor("PUT", QStringLiteral("/doctors/%1").arg(id), std::move(doctor), id);
+}
+
+QCoro::Task<DoctorModel> BillingRepository::sendDoctor(QByteArray method, QString path, QByteArray doctor,
+                                                       std::optional<qint64> id)
+{
     ApiRequest request;
-    request.method = "PUT";
-    request.path = QStringLiteral("/doctors/%1").arg(id);
+    request.method = std::move(method);
+    request.path = std::move(path);
+    // Only this doctor's record books it: a 2xx of another shape leaves it unknown, never
+    // told as registered nor as failed.
+    request.isAnswer = AnswerExpectation::record(doctor, id).readBy([](const QJsonObject &record) {
+        DoctorModel::fromJson(record);
+    });
     request.bodyText = std::move(doctor);
     const ApiResponse reply = co_await _client->send(std::move(request));
     co_return DoctorModel::fromJson(envelope::requiredData(reply.body));
@@ -215,8 +222,10 @@ QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString star
                                                          QByteArray key)
 {
     const QJsonObject body{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}};
-    co_await _client->write("POST", QStringLiteral("/doctors/%1/settle").arg(id), body, key,
-                            envelope::isServerAnswer);
+    // A settlement the answer names must be this doctor's.
+    const AnswerExpectation isAnswer =
+        AnswerExpectation(AnswerExpectation::Data::Optional).id(QStringLiteral("doctorId"), id);
+    co_await _client->write("POST", QStringLiteral("/doctors/%1/settle").arg(id), body, key, isAnswer);
 }
 
 } // namespace tessaro

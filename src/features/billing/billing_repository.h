@@ -112,6 +112,9 @@ public:
     QCoro::Task<SyncPendingResult> syncPendingInvoices();
 
 private:
+    // A doctor's create (no `id`) or edit, booked only by that doctor's record.
+    QCoro::Task<DoctorModel> sendDoctor(QByteArray method, QString path, QByteArray doctor,
+                                        std::optional<qint64> id);
     // What the sale's roads hold, copied into each: a request may outlive the repository.
     SaleRoad saleRoad() const;
 

@@ -1,6 +1,7 @@
 #include "features/parties/customer_repository.h"
 
 #include "base/json_text_writer.h"
+#include "core/network/answer_expectation.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/parties/payment_body.h"
@@ -58,25 +59,31 @@ QCoro::Task<LedgerData> CustomerRepository::fetchCustomerLedger(qint64 id)
     co_return LedgerData::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<ApiResponse> CustomerRepository::sendText(QByteArray method, QString path, QByteArray body)
+template <typename Record>
+QCoro::Task<Record> CustomerRepository::sendRecord(QByteArray method, QString path, QByteArray body,
+                                                   std::optional<qint64> id)
 {
     ApiRequest request;
     request.method = std::move(method);
     request.path = std::move(path);
+    // A 2xx that is not this record (a gateway's "{}", "success": false, another record,
+    // one that cannot be read) leaves the create or the edit unknown, never told as done
+    // nor as failed.
+    request.isAnswer = AnswerExpectation::record(body, id).readBy(
+        [](const QJsonObject &record) { Record::fromJson(record); });
     request.bodyText = std::move(body);
-    co_return co_await _client->send(std::move(request));
+    const ApiResponse reply = co_await _client->send(std::move(request));
+    co_return Record::fromJson(envelope::requiredData(reply.body));
 }
 
 QCoro::Task<CustomerModel> CustomerRepository::createCustomer(QByteArray customer)
 {
-    const ApiResponse reply = co_await sendText("POST", QStringLiteral("/customers"), std::move(customer));
-    co_return CustomerModel::fromJson(envelope::requiredData(reply.body));
+    return sendRecord<CustomerModel>("POST", QStringLiteral("/customers"), std::move(customer), std::nullopt);
 }
 
 QCoro::Task<CustomerModel> CustomerRepository::updateCustomer(qint64 id, QByteArray customer)
 {
-    const ApiResponse reply = co_await sendText("PUT", customerPath(id), std::move(customer));
-    co_return CustomerModel::fromJson(envelope::requiredData(reply.body));
+    return sendRecord<CustomerModel>("PUT", customerPath(id), std::move(customer), id);
 }
 
 QCoro::Task<> CustomerRepository::deleteCustomer(qint64 id)
@@ -92,13 +99,18 @@ QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, const ExactAmount
     body.key("creditLimit"_L1);
     body.value(creditLimit, 2);
     body.endObject();
+    // The limit the server holds now, when it says: another figure is not this change.
+    const AnswerExpectation isAnswer = AnswerExpectation(AnswerExpectation::Data::Optional)
+                                           .figure(QStringLiteral("creditLimit"), creditLimit)
+                                           .id(QStringLiteral("id"), id);
     co_await _client->writeText("PUT", customerPath(id, QStringLiteral("/credit-limit")), body.take(), key,
-                                envelope::isServerAnswer);
+                                isAnswer);
 }
 
 QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey)
 {
-    co_await postPayment(customerPath(id, QStringLiteral("/payments")), std::move(payment), idempotencyKey);
+    co_await postPayment(customerPath(id, QStringLiteral("/payments")), QStringLiteral("customerId"), id,
+                         std::move(payment), idempotencyKey);
 }
 
 QCoro::Task<QList<SupplierModel>> CustomerRepository::fetchSuppliers()
@@ -109,14 +121,12 @@ QCoro::Task<QList<SupplierModel>> CustomerRepository::fetchSuppliers()
 
 QCoro::Task<SupplierModel> CustomerRepository::createSupplier(QByteArray supplier)
 {
-    const ApiResponse reply = co_await sendText("POST", QStringLiteral("/suppliers"), std::move(supplier));
-    co_return SupplierModel::fromJson(envelope::requiredData(reply.body));
+    return sendRecord<SupplierModel>("POST", QStringLiteral("/suppliers"), std::move(supplier), std::nullopt);
 }
 
 QCoro::Task<SupplierModel> CustomerRepository::updateSupplier(qint64 id, QByteArray supplier)
 {
-    const ApiResponse reply = co_await sendText("PUT", supplierPath(id), std::move(supplier));
-    co_return SupplierModel::fromJson(envelope::requiredData(reply.body));
+    return sendRecord<SupplierModel>("PUT", supplierPath(id), std::move(supplier), id);
 }
 
 QCoro::Task<> CustomerRepository::deleteSupplier(qint64 id)
@@ -132,7 +142,8 @@ QCoro::Task<QList<SupplierPaymentModel>> CustomerRepository::fetchSupplierPaymen
 
 QCoro::Task<> CustomerRepository::recordSupplierPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey)
 {
-    co_await postPayment(supplierPath(id, QStringLiteral("/payments")), std::move(payment), idempotencyKey);
+    co_await postPayment(supplierPath(id, QStringLiteral("/payments")), QStringLiteral("supplierId"), id,
+                         std::move(payment), idempotencyKey);
 }
 
 QCoro::Task<SupplierItemsReport>
@@ -148,7 +159,8 @@ CustomerRepository::fetchSupplierItemsReport(qint64 id, std::optional<QDate> fro
     co_return SupplierItemsReport::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonValue payment, QUuid idempotencyKey)
+QCoro::Task<> CustomerRepository::postPayment(QString path, QString partyKey, qint64 partyId,
+                                              QJsonValue payment, QUuid idempotencyKey)
 {
     // Every payment sent under the nil key would count as one payment on the server.
     if (idempotencyKey.isNull())
@@ -156,11 +168,16 @@ QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonValue payment, 
     // The client sends the same headers again after a refresh (401) and Qt resends the
     // request when a connection closes before any reply: the key travels with each.
     QByteArray key = idempotencyKey.toString(QUuid::WithoutBraces).toUtf8();
+    // Nothing of a payment's answer is read, but a payment it names must be this one: its
+    // party and its amount to the paisa as typed.
+    const AnswerExpectation isAnswer = AnswerExpectation(AnswerExpectation::Data::Optional)
+                                           .figure(QStringLiteral("amount"), paymentAmount(payment))
+                                           .id(partyKey, partyId);
     if (payment.isString())
         co_await _client->writeText("POST", std::move(path), paymentBodyText(payment), std::move(key),
-                                    envelope::isServerAnswer);
+                                    isAnswer);
     else
-        co_await _client->write("POST", std::move(path), payment, std::move(key), envelope::isServerAnswer);
+        co_await _client->write("POST", std::move(path), payment, std::move(key), isAnswer);
 }
 
 } // namespace tessaro

@@ -66,8 +66,13 @@ public:
                                                               std::optional<QDate> to);
 
 private:
-    QCoro::Task<ApiResponse> sendText(QByteArray method, QString path, QByteArray body);
-    QCoro::Task<> postPayment(QString path, QJsonValue payment, QUuid idempotencyKey);
+    // A create (no `id`) or an edit of record `id`, booked only by that record's answer.
+    template <typename Record>
+    QCoro::Task<Record> sendRecord(QByteArray method, QString path, QByteArray body,
+                                   std::optional<qint64> id);
+    // A payment to the party `partyId`, named `partyKey` in the answer's "data".
+    QCoro::Task<> postPayment(QString path, QString partyKey, qint64 partyId, QJsonValue payment,
+                              QUuid idempotencyKey);
 
     std::shared_ptr<ApiClient> _client;
 };

@@ -21,13 +21,9 @@ QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonObject
 {
     // Only the server's account of the purchase books it: a 2xx that does not read as one
     // leaves it kept under its key, never told as failed, never entered again.
-    const auto isAnswer = [](const QJsonValue &body) {
-        try {
-            PurchaseSubmitResult::fromReply(body);
-        } catch (const AppError &) {
-            return false;
-        }
-        return true;
+    const auto isAnswer = [invoiceNumber = payload.value(QStringLiteral("purchaseInvoiceNo")).toString()](
+                              const QJsonValue &body) {
+        return PurchaseSubmitResult::isAnswerTo(body, invoiceNumber);
     };
     const ApiResponse reply =
         co_await _client->write("POST", QStringLiteral("/purchases"), payload, key, isAnswer);

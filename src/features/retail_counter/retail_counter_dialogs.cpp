@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "base/app_error.h"
+#include "core/state/booking_actions.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
 #include "features/retail_counter/pos_checkout_dialog.h"
@@ -100,10 +101,13 @@ QCoro::Task<void> RetailCounterDialogs::saveDoctor(QPointer<RegisterDoctorDialog
     try {
         co_await _state.registerDoctor(std::move(body));
     } catch (...) {
-        const QString error = currentExceptionText(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        // A doctor the server may have registered without saying so is not told as failed.
+        const QString error = BookingActions::unconfirmedText(failure).value_or(
+            QStringLiteral("Failed to add doctor: ") + currentExceptionText(failure));
         if (dialog) {
             dialog->setSaving(false);
-            NoticeBar::show(dialog, QStringLiteral("Failed to add doctor: ") + error, NoticeKind::Error);
+            NoticeBar::show(dialog, error, NoticeKind::Error);
         }
         co_return;
     }

@@ -55,6 +55,7 @@ private slots:
     void secondRunWhileTheFirstIsHeldSendsNothing();
     void unconfirmedWords_data();
     void unconfirmedWords();
+    void twoHundredReadWrongIsKept();
     void endOfSessionForgetsEveryBooking();
 };
 
@@ -89,9 +90,9 @@ void TestBookingActions::outcomeOfAFailure_data()
         << failureWith(ApiException::Kind::ReceiveTimeout, std::nullopt) << Outcome::NoAnswer;
     QTest::newRow("client closed") << failureWith(ApiException::Kind::Cancelled, std::nullopt)
                                    << Outcome::NoAnswer;
-    // Failed before anything was sent, or on a 2xx reply: nothing to send again.
+    // Failed on reading a 2xx: the server may hold it, and only its key may follow.
     QTest::newRow("not a request failure")
-        << std::make_exception_ptr(AppError(QStringLiteral("unreadable"))) << Outcome::Refused;
+        << std::make_exception_ptr(AppError(QStringLiteral("unreadable"))) << Outcome::NoAnswer;
 }
 
 void TestBookingActions::outcomeOfAFailure()
@@ -265,6 +266,48 @@ void TestBookingActions::unconfirmedWords()
     }
     QVERIFY(failure);
     QCOMPARE(BookingActions::unconfirmedText(failure).value_or(QString()), words);
+}
+
+// The server took the payment and said so; reading its answer then failed. It stays kept
+// under its key, told as not confirmed and never as failed, and the next try sends it
+// again under that key.
+void TestBookingActions::twoHundredReadWrongIsKept()
+{
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    const QString path = QStringLiteral("/api/v1/customers/1/payments");
+    server.setReply("POST", path, FakeReply::json(201, QJsonObject{{"success", true}}));
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    auto &bookings = fixture.hold<BookingActions>();
+    bool readFails = true;
+    const auto send = [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
+        co_await pay(&client, key, body);
+        if (readFails)
+            throw TypeError(QStringLiteral("\"data\" is missing"));
+    };
+    std::exception_ptr failure;
+    try {
+        await(bookings.run(payment(250), send));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QVERIFY(failure);
+    const std::optional<PendingBooking> pending = bookings.pending(QStringLiteral("customer-payment/1"));
+    QVERIFY(pending);
+    const QString said = BookingActions::unconfirmedText(failure).value_or(QString());
+    QVERIFY2(
+        said.startsWith(QStringLiteral("The payment of ₹250.00 is not confirmed (its answer could not be "
+                                       "used: \"data\" is missing): ")),
+        qPrintable(said));
+    QVERIFY(said.endsWith(QStringLiteral("It is kept, and goes again under its first key at the next try, "
+                                         "which asks about it first: do not enter it again.")));
+
+    readFails = false;
+    QVERIFY(await(bookings.run(payment(250), send)));
+    const RecordedRequests sent = server.requestsTo("POST", path);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).header("idempotency-key"), pending->key);
+    QVERIFY(bookings.pendingBookings().isEmpty());
 }
 
 void TestBookingActions::endOfSessionForgetsEveryBooking()

@@ -296,8 +296,11 @@ void TestBillingReads::savesADoctor()
 
 void TestBillingReads::savedDoctorReplyMustHoldAnObject()
 {
+    // A 2xx that is not the doctor's record leaves the registration unknown, not failed.
     server().setReply("POST", "/api/v1/doctors", FakeReply::json(201, parseJson(R"({"data":[]})")));
-    QVERIFY(awaitFailure<TypeError>(repository().saveDoctor(R"({"name":"Dr. X"})")));
+    const auto unknown = awaitFailure<ApiException>(repository().saveDoctor(R"({"name":"Dr. X"})"));
+    QVERIFY(unknown);
+    QCOMPARE(unknown->status(), std::optional<int>(201));
     server().setReply("POST", "/api/v1/doctors",
                       FakeReply::json(409, parseJson(R"({"message":"Duplicate"})")));
     const auto failure = awaitFailure<ApiException>(repository().saveDoctor(R"({"name":"Dr. X"})"));

@@ -59,6 +59,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/own_answer_rows.h"
 #include "support/pending_booking_answer.h"
 #include "support/second_copy_answers.h"
 #include "support/test_registry.h"
@@ -1079,6 +1080,8 @@ private slots:
     void copyAfterTheCommitMeetsAnAnswer();
     void onlyItsOwnAnswerBooks_data();
     void onlyItsOwnAnswerBooks();
+    void twoHundredBooksOnlyItsOwnAnswer_data();
+    void twoHundredBooksOnlyItsOwnAnswer();
 };
 
 namespace {
@@ -1117,6 +1120,39 @@ QList<Action> everyAction()
         {"partner order receive", make<PartnerActionDriver<ConfirmReceipt>>(), true, false},
         {"online order status", make<OnlineOrderStatusDriver>(), false, false},
         {"batch delete", make<BatchDeleteDriver>(), true, false, false},
+    };
+}
+
+// A write with its own answer, and the answer to another write of the same kind: the same
+// envelope, naming another party, figure or invoice.
+struct OwnAnswer
+{
+    const char *name;
+    DriverFactory driver;
+    QJsonObject own;
+    QJsonObject another;
+};
+
+QList<OwnAnswer> ownAnswers()
+{
+    const auto reply = [](const QJsonObject &data) { return QJsonObject{{"success", true}, {"data", data}}; };
+    const auto purchase = [](const char *invoice) {
+        return QJsonObject{
+            {"success", true},
+            {"message", "Purchase saved"},
+            {"data", QJsonObject{{"purchaseInvoiceNo", invoice}, {"lineCount", 1}, {"grandTotal", 33.6}}}};
+    };
+    return {
+        {"purchase", make<PurchaseDriver>(), purchase("SUP-9"), purchase("SUP-8")},
+        // The amount as a decimal text, as some servers write their figures.
+        {"customer payment", make<CustomerPaymentDriver>(), reply({{"customerId", 1}, {"amount", "1250.00"}}),
+         reply({{"customerId", 2}, {"amount", 1250}})},
+        {"credit limit", make<CreditLimitDriver>(), reply({{"id", 1}, {"creditLimit", 50000}}),
+         reply({{"id", 1}, {"creditLimit", 7000}})},
+        {"supplier payment", make<SupplierSettlementDriver>(), reply({{"supplierId", 6}, {"amount", 500}}),
+         reply({{"supplierId", 6}, {"amount", 499.99}})},
+        {"doctor settlement", make<DoctorSettlementDriver>(), reply({{"doctorId", 4}}),
+         reply({{"doctorId", 5}})},
     };
 }
 
@@ -1846,6 +1882,91 @@ void TestBookingsOnce::onlyItsOwnAnswerBooks()
     const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
     QCOMPARE(distinctKeys(sent), 1);
     QCOMPARE(distinctBodies(sent), 1);
+    QVERIFY(bookings.pendingBookings().isEmpty());
+    QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
+}
+
+void TestBookingsOnce::twoHundredBooksOnlyItsOwnAnswer_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    addAnswerColumns();
+    for (const OwnAnswer &write : ownAnswers()) {
+        addAnswerRows(write.name, write.own, write.another, [&](const QByteArray &row) -> QTestData & {
+            return QTest::newRow(row.constData()) << write.driver;
+        });
+    }
+}
+
+// A 2xx books a write only when it is that write's own answer. Any other one, the
+// server's "success": false among them, leaves it unknown: the clerk reads that it is not
+// confirmed and kept, with the server's words, never that it failed or was done; it is
+// kept on disk, and goes again under its key; the server books it once.
+void TestBookingsOnce::twoHundredBooksOnlyItsOwnAnswer()
+{
+    QFETCH(DriverFactory, driver);
+    QFETCH(QJsonObject, answer);
+    QFETCH(QJsonObject, own);
+    QFETCH(QString, words);
+    QFETCH(bool, books);
+    QFETCH(bool, secondCopy);
+    ShellFixture fixture;
+    std::unique_ptr<ActionDriver> action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    QSet<QByteArray> heard;
+    QSet<QByteArray> booked;
+    int answered = 0;
+    bool heal = false;
+    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &request) {
+        const QByteArray key = request.header("idempotency-key");
+        if (secondCopy && !heard.contains(key)) {
+            heard.insert(key);
+            return FakeReply::drop();
+        }
+        heard.insert(key);
+        if (books || heal) {
+            booked.insert(key);
+            return FakeReply::json(200, own);
+        }
+        ++answered;
+        return FakeReply::json(200, answer);
+    });
+
+    action->press();
+    QVERIFY2(waitUntil([&] { return answered > 0 || !booked.isEmpty() || action->showsFailed(); }),
+             qPrintable(receivedText(fixture.server)));
+    // When the cut reached Qt while it still wrote, it reported the failure instead of
+    // sending a copy: the clerk's next try sends it, and meets the answer.
+    if (answered == 0 && booked.isEmpty()) {
+        action->press();
+        QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
+    }
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    if (!books) {
+        QVERIFY2(waitUntil([&] {
+                     return action->said().contains(" is not confirmed (HTTP 200") && action->showsFailed();
+                 }),
+                 qPrintable(action->said() + " / " + receivedText(fixture.server)));
+        const QString said = action->said();
+        QVERIFY2(toldUnconfirmed(said), qPrintable(said));
+        QVERIFY2(words.isEmpty() || said.contains(words), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("fail"), Qt::CaseInsensitive), qPrintable(said));
+        QVERIFY(!action->showsSaved());
+        QVERIFY(booked.isEmpty());
+        const QByteArray key =
+            fixture.server.requestsTo(action->method(), action->path()).last().header("idempotency-key");
+        QCOMPARE(keptBookingKeys(fixture.env.db()), QStringList{QString::fromUtf8(key)});
+        QCOMPARE(bookings.pendingBookings().size(), 1);
+
+        heal = true;
+        action->press();
+        QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
+    }
+    QVERIFY2(waitUntil([&] { return action->showsSaved(); }),
+             qPrintable(action->said() + " / " + receivedText(fixture.server)));
+    QCOMPARE(booked.size(), 1);
+    QCOMPARE(distinctKeys(fixture.server.requestsTo(action->method(), action->path())), 1);
     QVERIFY(bookings.pendingBookings().isEmpty());
     QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
 }

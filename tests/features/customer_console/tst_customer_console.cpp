@@ -362,7 +362,8 @@ void TestCustomerConsole::paymentIsSentWithItsKey()
     f.open(ledgerOf(1850, 50000,
                     {timelineEntry(5, "invoice", 600, "paid"), timelineEntry(6, "invoice", 1250),
                      timelineEntry(7, "invoice", 600)}));
-    f.server.setReply("POST", customerPath(1) + "/payments", data(QJsonObject{{"id", 57}}));
+    f.server.setReply("POST", customerPath(1) + "/payments",
+                      data(QJsonObject{{"id", 57}, {"customerId", 1}, {"amount", 1250}}));
     f.console()->findChild<QPushButton *>("recordPaymentButton")->click();
     RecordPaymentDialog *dialog = nullptr;
     QVERIFY(waitUntil([&] { return (dialog = f.openDialog<RecordPaymentDialog>()) != nullptr; }));

@@ -8,8 +8,11 @@
 #include <QUuid>
 
 #include "core/network/api_error.h"
+#include "features/billing/billing_repository.h"
 #include "features/parties/customer_repository.h"
+#include "features/parties/party_error_text.h"
 #include "support/async.h"
+#include "support/own_answer_rows.h"
 #include "support/repository_call_check.h"
 #include "support/served_fixture.h"
 #include "support/exact_figures.h"
@@ -24,8 +27,12 @@ using Call = std::function<QCoro::Task<QString>(CustomerRepository &)>;
 // Records one payment under the given key.
 using PaymentCall = std::function<QCoro::Task<>(CustomerRepository &, QJsonObject, QUuid)>;
 
+// Creates or edits one record through the repository that owns it; the name it got back.
+using RecordWrite = std::function<QCoro::Task<QString>(ProviderContainer &)>;
+
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(PaymentCall)
+Q_DECLARE_METATYPE(RecordWrite)
 
 namespace {
 
@@ -108,7 +115,8 @@ QCoro::Task<QString> createCustomer(CustomerRepository &r)
 
 QCoro::Task<QString> updateCustomer(CustomerRepository &r)
 {
-    co_return (co_await r.updateCustomer(31, QJsonDocument(customerMap()).toJson(QJsonDocument::Compact))).name;
+    co_return (co_await r.updateCustomer(31, QJsonDocument(customerMap()).toJson(QJsonDocument::Compact)))
+        .name;
 }
 
 QCoro::Task<QString> deleteCustomer(CustomerRepository &r)
@@ -136,7 +144,8 @@ QCoro::Task<QString> createSupplier(CustomerRepository &r)
 
 QCoro::Task<QString> updateSupplier(CustomerRepository &r)
 {
-    co_return (co_await r.updateSupplier(3, QJsonDocument(supplierMap()).toJson(QJsonDocument::Compact))).name;
+    co_return (co_await r.updateSupplier(3, QJsonDocument(supplierMap()).toJson(QJsonDocument::Compact)))
+        .name;
 }
 
 QCoro::Task<QString> deleteSupplier(CustomerRepository &r)
@@ -149,7 +158,10 @@ QCoro::Task<QString> fetchSupplierPayments(CustomerRepository &r)
 {
     QStringList found;
     for (const SupplierPaymentModel &payment : co_await r.fetchSupplierPayments(3))
-        found << QStringLiteral("%1 %2 %3").arg(payment.id).arg(payment.amount.decimalText()).arg(payment.paymentMode);
+        found << QStringLiteral("%1 %2 %3")
+                     .arg(payment.id)
+                     .arg(payment.amount.decimalText())
+                     .arg(payment.paymentMode);
     co_return found.join(QLatin1Char(','));
 }
 
@@ -181,6 +193,73 @@ QCoro::Task<QString> itemsReportInvalidFrom(CustomerRepository &r)
 
 } // namespace calls
 
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject doctorMap()
+{
+    return QJsonObject{{"name", "Dr. Iyer"},
+                       {"phone", "98450"},
+                       {"hospitalName", "Fortis"},
+                       {"licenseId", "KMC-1"},
+                       {"commissionRate", 7.5}};
+}
+
+// A create or an edit of a party, and the record that answers it.
+struct RecordWriteRow
+{
+    const char *name;
+    const char *prefix;
+    RecordWrite write;
+    QByteArray method;
+    QString path;
+    QJsonObject record;
+};
+
+QList<RecordWriteRow> recordWrites()
+{
+    const auto customers = [](ProviderContainer &c) -> CustomerRepository & {
+        return c.read(customerRepositoryProvider);
+    };
+    const auto doctors = [](ProviderContainer &c) -> BillingRepository & {
+        return c.read(billingRepositoryProvider);
+    };
+    return {
+        {"customer create", "Failed to create customer",
+         [customers](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_return (co_await customers(c).createCustomer(compact(customerMap()))).name;
+         },
+         "POST", "/api/v1/customers", QJsonObject{{"id", 31}, {"name", "Asha Traders"}}},
+        {"customer edit", "Failed to update customer",
+         [customers](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_return (co_await customers(c).updateCustomer(31, compact(customerMap()))).name;
+         },
+         "PUT", "/api/v1/customers/31", QJsonObject{{"id", 31}, {"name", "Asha Traders"}}},
+        {"supplier create", "Failed to create supplier",
+         [customers](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_return (co_await customers(c).createSupplier(compact(supplierMap()))).name;
+         },
+         "POST", "/api/v1/suppliers", QJsonObject{{"id", 3}, {"name", "Medline"}}},
+        {"supplier edit", "Failed to update supplier",
+         [customers](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_return (co_await customers(c).updateSupplier(3, compact(supplierMap()))).name;
+         },
+         "PUT", "/api/v1/suppliers/3", QJsonObject{{"id", 3}, {"name", "Medline"}}},
+        {"doctor create", "Failed to register doctor",
+         [doctors](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_return (co_await doctors(c).saveDoctor(compact(doctorMap()))).name;
+         },
+         "POST", "/api/v1/doctors", QJsonObject{{"id", 12}, {"name", "Dr. Iyer"}}},
+        {"doctor edit", "Failed",
+         [doctors](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_return (co_await doctors(c).updateDoctor(12, compact(doctorMap()))).name;
+         },
+         "PUT", "/api/v1/doctors/12", QJsonObject{{"id", 12}, {"name", "Dr. Iyer"}}},
+    };
+}
+
 } // namespace
 
 class TestCustomerRepository : public QObject
@@ -209,6 +288,8 @@ private slots:
     void paymentKeyIsKeptWhenQtResends();
     void paymentWithoutAKeyIsNotSent_data();
     void paymentWithoutAKeyIsNotSent();
+    void recordWriteBooksOnlyItsOwnRecord_data();
+    void recordWriteBooksOnlyItsOwnRecord();
 
 private:
     void addPaymentRows();
@@ -374,7 +455,8 @@ void TestCustomerRepository::calls_data()
         << "done";
     QTest::newRow("recordPayment") << Call(calls::recordPayment) << QByteArray("POST")
                                    << "/api/v1/customers/31/payments" << Query()
-                                   << QJsonValue(customerPayment()) << QByteArray(R"({"data":[]})") << "done";
+                                   << QJsonValue(customerPayment()) << QByteArray(R"({"success":true})")
+                                   << "done";
     QTest::newRow("createSupplier: the map with its nulls")
         << Call(calls::createSupplier) << QByteArray("POST") << "/api/v1/suppliers" << Query()
         << QJsonValue(supplierMap()) << QByteArray(R"({"data":{"id":3,"name":"Medline"}})") << "Medline";
@@ -425,7 +507,8 @@ void TestCustomerRepository::calls()
 
 void TestCustomerRepository::creditLimitTravelsAsANumber()
 {
-    _fixture->server.setReply("PUT", "/api/v1/customers/8/credit-limit", FakeReply::json(200, QJsonObject()));
+    _fixture->server.setReply("PUT", "/api/v1/customers/8/credit-limit",
+                              FakeReply::json(200, QJsonObject{{"success", true}}));
     await(repository().updateCreditLimit(8, 25000, "limit-key"));
     const QJsonValue sent = _fixture->server.requests().first().json().toObject().value("creditLimit");
     QVERIFY(sent.isDouble());
@@ -460,7 +543,7 @@ void TestCustomerRepository::paymentKeyReachesTheServer()
     QFETCH(PaymentCall, record);
     QFETCH(QString, path);
     QFETCH(QJsonObject, payment);
-    _fixture->server.setReply("POST", path, FakeReply::json(201, QJsonObject()));
+    _fixture->server.setReply("POST", path, FakeReply::json(201, QJsonObject{{"success", true}}));
     const QUuid key = QUuid::createUuid();
     await(record(repository(), payment, key));
     // The dialog retries with the key it made for this payment: the server sees it again.
@@ -484,7 +567,7 @@ void TestCustomerRepository::paymentKeyIsKeptWhenResentAfterA401()
     QFETCH(QString, path);
     QFETCH(QJsonObject, payment);
     _fixture->server.enqueue("POST", path, FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}));
-    _fixture->server.enqueue("POST", path, FakeReply::json(201, QJsonObject()));
+    _fixture->server.enqueue("POST", path, FakeReply::json(201, QJsonObject{{"success", true}}));
     _fixture->server.setReply(
         "POST", "/api/v1/auth/refresh",
         FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "access-token-2"}}}}));
@@ -532,10 +615,80 @@ void TestCustomerRepository::paymentWithoutAKeyIsNotSent()
     QFETCH(PaymentCall, record);
     QFETCH(QString, path);
     QFETCH(QJsonObject, payment);
-    _fixture->server.setReply("POST", path, FakeReply::json(201, QJsonObject()));
+    _fixture->server.setReply("POST", path, FakeReply::json(201, QJsonObject{{"success", true}}));
     // Every payment under the nil key would count as the first one on the server.
     QVERIFY(awaitFailure<AppError>(record(repository(), payment, QUuid())));
     QVERIFY(_fixture->server.requests().isEmpty());
+}
+
+void TestCustomerRepository::recordWriteBooksOnlyItsOwnRecord_data()
+{
+    QTest::addColumn<RecordWrite>("write");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("prefix");
+    addAnswerColumns();
+    for (const RecordWriteRow &row : recordWrites()) {
+        QJsonObject other = row.record;
+        other.insert("id", row.record.value("id").toInt() + 1);
+        other.insert("name", "Someone Else");
+        addAnswerRows(row.name, QJsonObject{{"success", true}, {"data", row.record}},
+                      QJsonObject{{"success", true}, {"data", other}},
+                      [&](const QByteArray &name) -> QTestData & {
+                          return QTest::newRow(name.constData())
+                                 << row.write << row.method << row.path << QString::fromLatin1(row.prefix);
+                      });
+    }
+}
+
+// A create or an edit is done only by its own record in the answer: any other 2xx leaves
+// it unknown, and the clerk reads that it may have been done, in the server's words,
+// never that it failed nor that it was saved.
+void TestCustomerRepository::recordWriteBooksOnlyItsOwnRecord()
+{
+    QFETCH(RecordWrite, write);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QString, prefix);
+    QFETCH(QJsonObject, answer);
+    QFETCH(QJsonObject, own);
+    QFETCH(QString, words);
+    QFETCH(bool, books);
+    QFETCH(bool, secondCopy);
+    int copies = 0;
+    int booked = 0;
+    _fixture->server.setHandler(method, path, [&](const RecordedRequest &) {
+        if (secondCopy && ++copies == 1)
+            return FakeReply::drop();
+        if (!books)
+            return FakeReply::json(200, answer);
+        ++booked;
+        return FakeReply::json(200, own);
+    });
+    ProviderContainer &container = _fixture->env.container();
+    if (books) {
+        QCOMPARE(await(write(container)), own.value("data").toObject().value("name").toString());
+        QCOMPARE(booked, 1);
+        return;
+    }
+    std::exception_ptr failure;
+    try {
+        await(write(container));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QVERIFY(failure);
+    const QString said = partyErrorText(prefix, failure);
+    // Qt may report the cut instead of sending a copy: then nothing answered at all.
+    const QString heard = secondCopy && _fixture->server.requestsTo(method, path).size() == 1
+                              ? QStringLiteral("Not confirmed (no answer)")
+                              : QStringLiteral("Not confirmed (HTTP 200");
+    QVERIFY2(said.startsWith(heard), qPrintable(said));
+    QVERIFY2(said.endsWith("the server may have done it. Check before trying again."), qPrintable(said));
+    if (heard.contains("200"))
+        QVERIFY2(words.isEmpty() || said.contains(words), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("fail"), Qt::CaseInsensitive), qPrintable(said));
+    QCOMPARE(booked, 0);
 }
 
 TESSARO_TEST(TestCustomerRepository)

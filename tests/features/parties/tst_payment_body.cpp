@@ -28,17 +28,18 @@ using Booking = std::function<std::pair<QString, QString>(PartiesFixture &, cons
 std::pair<QString, QString> customerPayment(PartiesFixture &f, const QString &typed)
 {
     f.serveLedgers({7});
-    const QJsonValue body = paymentBody(customerPaymentBody(41, typed, QStringLiteral("online"),
-                                                            QStringLiteral("UTR 88"), QString()));
+    const QJsonValue body = paymentBody(
+        customerPaymentBody(41, typed, QStringLiteral("online"), QStringLiteral("UTR 88"), QString()));
     await(f.consoleState().recordPayment(7, body, QStringLiteral("The payment")));
-    return {customerPath(7) + QStringLiteral("/payments"), f.consoleState().fields().message.value_or(QString())};
+    return {customerPath(7) + QStringLiteral("/payments"),
+            f.consoleState().fields().message.value_or(QString())};
 }
 
 std::pair<QString, QString> supplierPayment(PartiesFixture &f, const QString &typed)
 {
     f.servePayments({3});
     await(f.suppliersState().recordSupplierPayment(3, paymentBody(settlementBody(typed)),
-                                                    QStringLiteral("The payment")));
+                                                   QStringLiteral("The payment")));
     return {supplierPaymentsPath(3), QString()};
 }
 
@@ -46,7 +47,8 @@ std::pair<QString, QString> creditLimit(PartiesFixture &f, const QString &typed)
 {
     f.server.setReply("GET", customerPath(7), data(customer(7, QStringLiteral("Asha"))));
     await(f.consoleState().updateCreditLimit(7, *readTypedFigure(typed)));
-    return {customerPath(7) + QStringLiteral("/credit-limit"), f.consoleState().fields().message.value_or(QString())};
+    return {customerPath(7) + QStringLiteral("/credit-limit"),
+            f.consoleState().fields().message.value_or(QString())};
 }
 
 } // namespace
@@ -96,8 +98,8 @@ void TestPaymentBody::serverReceivesTheTypedDecimal_data()
         QTest::addRow("supplier, %s", row.name)
             << Booking(supplierPayment) << row.typed << QByteArray(row.sent)
             << QByteArray(R"(,"notes":"Manual dues settlement payment","paymentMode":"cash"})") << QString();
-        QTest::addRow("credit limit, %s", row.name) << Booking(creditLimit) << row.typed << QByteArray(row.sent)
-                                                    << QByteArray("}") << QString();
+        QTest::addRow("credit limit, %s", row.name)
+            << Booking(creditLimit) << row.typed << QByteArray(row.sent) << QByteArray("}") << QString();
     }
 }
 
@@ -109,11 +111,15 @@ void TestPaymentBody::serverReceivesTheTypedDecimal()
     QFETCH(QByteArray, rest);
     QFETCH(QString, told);
     PartiesFixture f;
-    f.server.setHandler("POST", customerPath(7) + QStringLiteral("/payments"),
-                        [](const RecordedRequest &) { return data(QJsonObject{{"id", 1}}, 201); });
-    f.server.setHandler("POST", supplierPaymentsPath(3),
-                        [](const RecordedRequest &) { return data(QJsonObject{{"id", 1}}, 201); });
-    f.server.setReply("PUT", customerPath(7) + QStringLiteral("/credit-limit"), data(QJsonObject{}));
+    // The payment as the server books it: its amount the decimal it received, as text.
+    const auto booked = [](const RecordedRequest &request) {
+        const QByteArray after = request.body.mid(request.body.indexOf(R"("amount":)") + 9);
+        const QByteArray amount = after.left(after.indexOf(','));
+        return data(QJsonObject{{"id", 1}, {"amount", QString::fromLatin1(amount)}}, 201);
+    };
+    f.server.setHandler("POST", customerPath(7) + QStringLiteral("/payments"), booked);
+    f.server.setHandler("POST", supplierPaymentsPath(3), booked);
+    f.server.setReply("PUT", customerPath(7) + QStringLiteral("/credit-limit"), data(QJsonValue()));
 
     const auto [path, message] = book(f, typed);
 

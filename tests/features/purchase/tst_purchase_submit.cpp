@@ -126,9 +126,10 @@ private slots:
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("gst");
         QTest::addColumn<QString>("message");
-        QTest::newRow("quantity 10000001") << "10000001"
-                                        << "12"
-                                        << "Line 2: Strips must be from 0 to 10000000: 10000001 is outside.";
+        QTest::newRow("quantity 10000001")
+            << "10000001"
+            << "12"
+            << "Line 2: Strips must be from 0 to 10000000: 10000001 is outside.";
         QTest::newRow("GST -50 %") << "3"
                                    << "-50"
                                    << "Line 2: GST % must be from 0 to 100: -50 is outside.";
@@ -228,7 +229,7 @@ private slots:
         SubmitFixture fixture;
         fixture.server().enqueue(
             "POST", purchasesPath,
-            savedReply({{"lineCount", 3}, {"grandTotal", 1250.4}, {"purchaseInvoiceNo", "P-1"}}));
+            savedReply({{"lineCount", 3}, {"grandTotal", 1250.4}, {"purchaseInvoiceNo", "SUP-77"}}));
         fixture.fillReadyEntry();
         PurchaseEntryState &entry = fixture.entry();
         entry.setDiscountText(QStringLiteral("5"));
@@ -386,10 +387,12 @@ private slots:
         fixture.entry().setInvoiceNumber(QStringLiteral("KMA-771"));
         fixture.entry().replaceLines({line("Azee 500", "75", "10", "12")});
         fixture.submit();
-        QCOMPARE(fixture.host.notices,
-                 QStringList{"The purchase KMA-771 from Kumar Medical Agencies of ₹840.00 is not confirmed (HTTP "
-                             "502): the server may have recorded it. It is kept, and goes again under its first key at "
-                             "the next try, which asks about it first: do not enter it again."});
+        QCOMPARE(
+            fixture.host.notices,
+            QStringList{
+                "The purchase KMA-771 from Kumar Medical Agencies of ₹840.00 is not confirmed (HTTP "
+                "502): the server may have recorded it. It is kept, and goes again under its first key at "
+                "the next try, which asks about it first: do not enter it again."});
 
         fixture.entry().setSupplierName(supplier);
         fixture.entry().setInvoiceNumber(invoice);
@@ -400,8 +403,8 @@ private slots:
         QVERIFY2(prompt->accessibleName().startsWith(
                      "Kept: The purchase KMA-771 from Kumar Medical Agencies of ₹840.00 sent at "),
                  qPrintable(prompt->accessibleName()));
-        QVERIFY2(prompt->accessibleName().contains(QStringLiteral("On screen, not sent: The purchase ") + invoice
-                                                   + QStringLiteral(" from ") + supplier),
+        QVERIFY2(prompt->accessibleName().contains(QStringLiteral("On screen, not sent: The purchase ")
+                                                   + invoice + QStringLiteral(" from ") + supplier),
                  qPrintable(prompt->accessibleName()));
         QVERIFY(answerPendingBooking("sendAgainButton"));
         QVERIFY(waitUntil([&] { return fixture.submitDone; }));
@@ -410,7 +413,8 @@ private slots:
         const RecordedRequests sent = fixture.sent();
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).body, sent.at(0).body);
-        QCOMPARE(sent.at(1).json().toObject().value("purchaseInvoiceNo").toString(), QStringLiteral("KMA-771"));
+        QCOMPARE(sent.at(1).json().toObject().value("purchaseInvoiceNo").toString(),
+                 QStringLiteral("KMA-771"));
         QVERIFY2(fixture.host.notices.last().endsWith("the entry as edited was not sent."),
                  qPrintable(fixture.host.notices.last()));
         QCOMPARE(fixture.fields().supplierName, supplier);
@@ -420,7 +424,12 @@ private slots:
 
     void submitResultReader()
     {
-        QCOMPARE(PurchaseSubmitResult::fromReply(QJsonObject{}), PurchaseSubmitResult());
+        QCOMPARE(PurchaseSubmitResult::fromReply(QJsonObject{{"success", true}}), PurchaseSubmitResult());
+        // A gateway's "{}" and the server's "success": false say nothing of a purchase saved.
+        QVERIFY_THROWS_EXCEPTION(TypeError, PurchaseSubmitResult::fromReply(QJsonObject{}));
+        QVERIFY_THROWS_EXCEPTION(
+            TypeError, PurchaseSubmitResult::fromReply(
+                           QJsonObject{{"success", false}, {"message", "Service temporarily unavailable"}}));
         QVERIFY_THROWS_EXCEPTION(TypeError, PurchaseSubmitResult::fromReply(QJsonValue()));
         QVERIFY_THROWS_EXCEPTION(TypeError, PurchaseSubmitResult::fromReply(QJsonObject{{"message", 5}}));
         QVERIFY_THROWS_EXCEPTION(TypeError, PurchaseSubmitResult::fromReply(

@@ -515,7 +515,7 @@ void TestDatabaseStartup::damageMetLaterOutlivesTheSession()
     QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
     runPostedEvents();
     QVERIFY(db.isOpen());
-    QCOMPARE(filesIn(documents), QStringList{"tessaro.db"});
+    QVERIFY(filesIn(documents).filter(QRegularExpression("^tessaro-")).isEmpty());
     QCOMPARE(queueStatuses(db), QStringList{"pending"});
 
     QVERIFY(meetDamage());

@@ -1243,6 +1243,8 @@ void TestBillSentOnce::unconfirmedBillGoesAgainUnderItsKeyWhateverItsText()
     QCOMPARE(queueStatuses(db), QStringList{"unconfirmed"});
     const QString key = queueRows(db).first().value("request_key").toString();
     QCOMPARE(shop.books.timesBooked(key), 1);
+    // Qt sends a copy of its own when a connection breaks unanswered.
+    const qsizetype sentBefore = shop.server.requestsTo("POST", api("/invoices")).size();
     await(db.run([damage](QSqlDatabase &c) {
         sql::exec(c, QStringLiteral("UPDATE offline_sync_queue SET payload_json = ") + damage);
     }));
@@ -1250,10 +1252,10 @@ void TestBillSentOnce::unconfirmedBillGoesAgainUnderItsKeyWhateverItsText()
 
     const BillingState round = terminal.syncOnce();
     const RecordedRequests posts = shop.server.requestsTo("POST", api("/invoices"));
-    QCOMPARE(posts.size(), 2);
-    QCOMPARE(QString::fromUtf8(posts.at(1).header("idempotency-key")), key);
+    QCOMPARE(posts.size(), sentBefore + 1);
+    QCOMPARE(QString::fromUtf8(posts.last().header("idempotency-key")), key);
     if (invoiceRead)
-        QCOMPARE(posts.at(1).json(), posts.at(0).json());
+        QCOMPARE(posts.last().json(), posts.first().json());
     QVERIFY(shop.server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
     QCOMPARE(shop.books.timesBooked(key), 1);
     QCOMPARE(shop.books.entries().size(), 1);

@@ -18,6 +18,7 @@
 #include "core/storage/local_db.h"
 #include "core/sync/aside_bill_recovery.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -28,14 +29,17 @@ void toStandardError(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-enum class Answer { quit, tryAgain, startFresh };
+// `unanswered`: the dialog went without a button pressed (closed by its window, say).
+enum class Answer { quit, tryAgain, startFresh, unanswered };
 
 // Asks over `window` (modal to it, so that nothing else can be answered meanwhile; the
-// window stays on show, and closing the dialog never ends the program by itself).
+// window stays on show, and closing the dialog never ends the program by itself). The
+// question is the program's, not the session's: a sign-out does not close it.
 QCoro::Task<Answer> ask(const DatabaseProblem &problem, const QString &text, QWidget *window)
 {
     QPointer<QMessageBox> box(new QMessageBox(window));
     box->setObjectName(QStringLiteral("databaseProblemDialog"));
+    keepPastSessionEnd(box);
     box->setWindowTitle(QStringLiteral("Morvane plus — local database"));
     box->setWindowModality(Qt::ApplicationModal);
     box->setIcon(problem.kind == DatabaseProblem::Kind::Newer ? QMessageBox::Information
@@ -59,13 +63,15 @@ QCoro::Task<Answer> ask(const DatabaseProblem &problem, const QString &text, QWi
     box->setDefaultButton(again ? again : quit);
     box->setEscapeButton(quit);
     co_await awaitDialogOutcome(box);
-    Answer answer = Answer::quit;
+    Answer answer = Answer::unanswered;
     if (box) {
         QAbstractButton *clicked = box->clickedButton();
         if (fresh && clicked == fresh)
             answer = Answer::startFresh;
         else if (again && clicked == again)
             answer = Answer::tryAgain;
+        else if (clicked == quit)
+            answer = Answer::quit;
         delete box.data();
     }
     co_return answer;
@@ -144,6 +150,11 @@ QCoro::Task<void> answerDamage(LocalDb &db, QString detail, QPointer<QWidget> wi
     toStandardError(text);
     const Answer answer = co_await ask(problem, text, window);
     *asking = false;
+    // Only the user's own Quit ends the program over damage met while it runs; a
+    // question that went unanswered leaves the file as it is, to be asked about again
+    // at the next statement that meets the damage.
+    if (answer == Answer::unanswered)
+        co_return;
     if (answer != Answer::startFresh) {
         db.close();
         QCoreApplication::exit(1);
@@ -198,7 +209,9 @@ QCoro::Task<bool> openDatabaseAtStart(LocalDb &db, bool canAsk, QWidget *window)
         const Answer answer = co_await ask(*problem, text, shown);
         if (answer == Answer::tryAgain)
             continue;
-        if (answer == Answer::quit)
+        // At the start nothing can go on without the file: a question that went
+        // unanswered ends the start as Quit does.
+        if (answer == Answer::quit || answer == Answer::unanswered)
             co_return false;
         if (!co_await startFresh(db, problem->path, aside))
             co_return false;

@@ -28,6 +28,7 @@
 #include "features/auth/login_screen.h"
 #include "features/shell/shell_screen.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/session_dialogs.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "support/async.h"
@@ -37,6 +38,7 @@
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/program_for_other_user.h"
+#include "support/replies_settled.h"
 #include "support/served_fixture.h"
 #include "support/small_disk.h"
 #include "support/test_environment.h"
@@ -155,6 +157,7 @@ private slots:
     void storedSessionRestoresAfterTheFirstFrame();
     void fullDiskOffersTryAgainNeverAFreshStart();
     void damageMetLaterAsksTheSameQuestion();
+    void damageMetLaterOutlivesTheSession();
 };
 
 void TestDatabaseStartup::cleanup()
@@ -479,6 +482,49 @@ void TestDatabaseStartup::damageMetLaterAsksTheSameQuestion()
     QVERIFY(window.isVisible());
     QVERIFY(!lastWindowClosed);
     db.close();
+}
+
+// Damage met by a read at a sign-out: the session's end closes its dialogs, never the
+// question about the file, and a question that goes without the user's answer ends
+// nothing; the file stays open, and the next damage met asks again.
+void TestDatabaseStartup::damageMetLaterOutlivesTheSession()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    writeQueuedBillsDatabase(QDir(documents).filePath("tessaro.db"), {"ref-later"});
+    QWidget window;
+    window.show();
+    LocalDb db;
+    QVERIFY(await(openDatabaseAtStart(db, true, &window)));
+    const auto meetDamage = [&] {
+        return awaitFailure<DbError>(db.run([](QSqlDatabase &) -> int {
+            throw DbError(QStringLiteral("database disk image is malformed"), 11);
+        }));
+    };
+
+    QVERIFY(meetDamage());
+    QPointer<QMessageBox> dialog;
+    QVERIFY(waitUntil([&] {
+        dialog = shownDialog();
+        return !dialog.isNull();
+    }));
+    QVERIFY(closeSessionDialogs(&window).isEmpty());
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(db.isOpen());
+
+    dialog->done(QDialog::Rejected);
+    QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    runPostedEvents();
+    QVERIFY(db.isOpen());
+    QVERIFY(filesIn(documents).filter(QRegularExpression("^tessaro-")).isEmpty());
+    QCOMPARE(queueStatuses(db), QStringList{"pending"});
+
+    QVERIFY(meetDamage());
+    QVERIFY(waitUntil([&] {
+        QMessageBox *again = shownDialog();
+        return again && again != dialog;
+    }));
+    shownDialog()->findChild<QPushButton *>("quitButton")->click();
+    QVERIFY(waitUntil([&] { return !db.isOpen(); }));
 }
 
 TESSARO_TEST(TestDatabaseStartup)

@@ -58,9 +58,17 @@ void requireFiniteIn(const QJsonArray &array)
         requireFiniteIn(*it);
 }
 
-// A row whose text is not JSON holds no bill to show or count; the push alone reads it,
-// to set it aside.
-const QString readable = QStringLiteral("json_valid(payload_json) AND ");
+// Whether a row holds a bill this client can read and trust as it is: an object whose
+// invoice is an object and whose client reference is the key its row is kept under. Every
+// other row is listed as one that could not be read on this computer, whatever its status:
+// no row is hidden, and none is called refused for what this computer cannot read.
+// SQLite's JSON functions stop the whole statement at a text that is not JSON, so they
+// look only at text that is; a test that cannot be made counts as unreadable.
+const QString readableRow =
+    QStringLiteral("coalesce(CASE WHEN json_valid(payload_json) THEN json_type(payload_json) = 'object' "
+                   "AND json_type(payload_json, '$.invoice') = 'object' "
+                   "AND json_type(payload_json, '$.clientRef') = 'text' "
+                   "AND json_extract(payload_json, '$.clientRef') = request_key END, 0)");
 
 // Whether the table of moves holds the move of a row from one status to another (empty:
 // the row is taken out); a move it does not hold, or a status it does not know, is
@@ -196,12 +204,15 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::pendingByType(std::optional<qint64> tenantId)
 {
-    return rowsOfTenant(pendingStatus, tenantId);
+    // A bill the server cannot have seen goes by push only when its row can be read and
+    // trusted as it is; the others wait, listed, and never hold the push back.
+    return rowsOfTenant(pendingStatus, tenantId, readableRow + QStringLiteral(" AND "));
 }
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::unconfirmedByType(std::optional<qint64> tenantId)
 {
-    return rowsOfTenant(unconfirmedStatus, tenantId);
+    // The server may hold any of these under its key: each goes again whatever its text.
+    return rowsOfTenant(unconfirmedStatus, tenantId, {});
 }
 
 QCoro::Task<int> OfflineSyncQueueService::waitingCount(std::optional<qint64> tenantId)
@@ -212,29 +223,31 @@ QCoro::Task<int> OfflineSyncQueueService::waitingCount(std::optional<qint64> ten
         return sql::scalar(db,
                            QStringLiteral("SELECT COUNT(*) FROM offline_sync_queue "
                                           "WHERE status IN (?, ?) AND sync_type = ? AND ")
-                               + readable + queue_business::condition() + QLatin1Char(' ') + notNoted,
+                               + queue_business::condition() + QLatin1Char(' ') + notNoted,
                            values + QVariantList{listOf(noted)})
             .toInt();
     });
 }
 
-QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std::optional<qint64> tenantId)
+QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std::optional<qint64> tenantId,
+                                                             QString condition)
 {
     const QVariantList values{
         status,
         invoiceCreate,
         queue_business::valueOf(tenantId),
     };
-    co_return co_await _db->run([values, reserve = _db->reserve()](QSqlDatabase &db) {
+    co_return co_await _db->run([values, condition, reserve = _db->reserve()](QSqlDatabase &db) {
         const QStringList noted = settleNoted(db, reserve.get());
         return sql::select(
             db,
             QStringLiteral("SELECT id, sync_type, request_key, payload_json, status, created_at "
                            "FROM offline_sync_queue "
                            "WHERE status = ? AND sync_type = ? AND ")
-                // A row whose text is not JSON names no business: the push reads it, to
-                // set it aside.
-                + queue_business::condition() + QLatin1Char(' ') + notNoted + QStringLiteral("ORDER BY id ASC LIMIT ?"),
+                // A row whose text is not JSON names no business: it is taken as one of
+                // the session's.
+                + condition + queue_business::condition() + QLatin1Char(' ') + notNoted
+                + QStringLiteral("ORDER BY id ASC LIMIT ?"),
             values + QVariantList{listOf(noted), batchSize});
     });
 }
@@ -242,39 +255,51 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std
 namespace {
 
 const QString billColumns = QStringLiteral(
-    "SELECT id, request_key, payload_json, created_at, failure_reason FROM offline_sync_queue ");
+    "SELECT id, request_key, payload_json, created_at, failure_reason, status FROM offline_sync_queue ");
 
-// Every bill of `tenantId` (or of no tenant) in one of two statuses, oldest first (a
-// "reopened" one only while no new sale took its lines). Rows whose text is not JSON
-// are left out: they name no tenant, and hold no bill to show. A refusal noted beside
-// the file is marked first where the disk allows: its bill is listed as refused, and
-// never as waiting.
-sql::Rows billsOfTenant(QSqlDatabase &db, DiskReserve *reserve, const QVariantList &twoStatusesKindAndTenant)
+// Every unsettled bill of `tenant` (or of no tenant, or naming none) in one of the
+// statuses given, oldest first (a "reopened" one only while no new sale took its lines),
+// of those whose rows can be read (`readable`) or of those whose rows cannot. A refusal
+// noted beside the file is marked first where the disk allows: its bill is listed as
+// refused, and never as waiting.
+sql::Rows billsOfTenant(QSqlDatabase &db, DiskReserve *reserve, const QStringList &statuses,
+                        const QVariant &tenant, bool readable)
 {
     const QStringList noted = settleNoted(db, reserve);
-    return sql::select(db,
-                       billColumns
-                           + QStringLiteral("WHERE status IN (?, ?) AND sync_type = ? "
-                                            "AND (status <> 'reopened' OR reopened_as IS NULL) AND ")
-                           + readable + queue_business::condition() + QLatin1Char(' ') + notNoted
-                           + QStringLiteral("ORDER BY id ASC"),
-                       twoStatusesKindAndTenant + QVariantList{listOf(noted)});
+    return sql::select(
+        db,
+        billColumns
+            + QStringLiteral("WHERE status IN (SELECT value FROM json_each(?)) AND sync_type = ? "
+                             "AND (status <> 'reopened' OR reopened_as IS NULL) AND ")
+            + (readable ? QString() : QStringLiteral("NOT ")) + readableRow + QStringLiteral(" AND ")
+            + queue_business::condition() + QLatin1Char(' ') + notNoted + QStringLiteral("ORDER BY id ASC"),
+        {listOf(statuses), OfflineSyncQueueService::invoiceCreate, tenant, listOf(noted)});
 }
 
 } // namespace
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::refusedBills(std::optional<qint64> tenantId)
 {
-    const QVariantList values{failedStatus, reopenedStatus, invoiceCreate, queue_business::valueOf(tenantId)};
-    co_return co_await _db->run(
-        [values, reserve = _db->reserve()](QSqlDatabase &db) { return billsOfTenant(db, reserve.get(), values); });
+    return billsListed({failedStatus, reopenedStatus}, tenantId, true);
 }
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::waitingBills(std::optional<qint64> tenantId)
 {
-    const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate, queue_business::valueOf(tenantId)};
-    co_return co_await _db->run(
-        [values, reserve = _db->reserve()](QSqlDatabase &db) { return billsOfTenant(db, reserve.get(), values); });
+    return billsListed({pendingStatus, unconfirmedStatus}, tenantId, true);
+}
+
+QCoro::Task<sql::Rows> OfflineSyncQueueService::unreadBills(std::optional<qint64> tenantId)
+{
+    return billsListed({pendingStatus, unconfirmedStatus, failedStatus, reopenedStatus}, tenantId, false);
+}
+
+QCoro::Task<sql::Rows> OfflineSyncQueueService::billsListed(QStringList statuses,
+                                                            std::optional<qint64> tenantId, bool readable)
+{
+    const QVariant tenant = queue_business::valueOf(tenantId);
+    co_return co_await _db->run([statuses, tenant, readable, reserve = _db->reserve()](QSqlDatabase &db) {
+        return billsOfTenant(db, reserve.get(), statuses, tenant, readable);
+    });
 }
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList references,
@@ -288,13 +313,13 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList ref
         // this session's to tell.
         return sql::select(
             db,
-            QStringLiteral("SELECT id, request_key, of_session, "
+            QStringLiteral("SELECT id, request_key, of_session, readable, "
                            "CASE WHEN of_session THEN payload_json END AS payload_json, "
                            "CASE WHEN of_session THEN created_at END AS created_at, "
                            "CASE WHEN of_session THEN failure_reason END AS failure_reason "
                            "FROM (SELECT *, ")
-                + queue_business::condition()
-                + QStringLiteral(" AS of_session FROM offline_sync_queue "
+                + queue_business::condition() + QStringLiteral(" AS of_session, ") + readableRow
+                + QStringLiteral(" AS readable FROM offline_sync_queue "
                                  "WHERE request_key IN (SELECT value FROM json_each(?)) AND sync_type = ?) "
                                  "ORDER BY id ASC"),
             values);

@@ -79,26 +79,36 @@ public:
     // session signed in (none for a session of no business), by one test of whose a row
     // is (queue_business): rows of another business wait until it signs in.
     //
-    // The oldest pending "invoice_create" rows (all six columns), at most batchSize. A
-    // row whose stored text is not JSON names no business: nobody can send it, and the
-    // push marks it "failed" instead of stopping at it.
+    // The oldest pending "invoice_create" rows (all six columns) that can be read and
+    // trusted as they are, at most batchSize. Any other pending row cannot go by push
+    // as it is: it waits, listed among the unread bills, and never holds the push back.
     QCoro::Task<sql::Rows> pendingByType(std::optional<qint64> tenantId);
-    // The same for the "unconfirmed" rows, which go again by POST under their key.
+    // The same for the "unconfirmed" rows, which go again by POST under their key: all
+    // of them, whatever their text, since the server may hold any of them.
     QCoro::Task<sql::Rows> unconfirmedByType(std::optional<qint64> tenantId);
-    // The bills still waiting for the server, by either road.
+    // The bills still waiting for the server, by either road, those whose rows cannot
+    // be read among them.
     QCoro::Task<int> waitingCount(std::optional<qint64> tenantId);
 
+    // Every unsettled row is in exactly one of the three lists below: waiting, refused,
+    // or unread (whatever its status, when its text is not a bill this client can read
+    // and trust as it is: see unreadBills).
+    //
     // The refused bills that the clerk has not settled (those reopened on a counter
     // whose new sale was never written among them), oldest first, with their reason
-    // (columns id, request_key, payload_json, created_at, failure_reason). Rows whose
-    // text is not JSON are left out: they hold no bill to show.
+    // (columns id, request_key, payload_json, created_at, failure_reason, status).
     QCoro::Task<sql::Rows> refusedBills(std::optional<qint64> tenantId);
     // The bills still waiting for the server, by either road, oldest first, with the
     // same columns.
     QCoro::Task<sql::Rows> waitingBills(std::optional<qint64> tenantId);
+    // The unsettled rows of any status whose text is not a JSON object holding an
+    // invoice object and, as its client reference, the key its row is kept under:
+    // what they say cannot be read, or trusted, on this computer. Oldest first, with the
+    // same columns. Such a row is never told as refused by the server for that alone.
+    QCoro::Task<sql::Rows> unreadBills(std::optional<qint64> tenantId);
     // The rows of these references, whatever their status, with the same columns and
     // of_session: false for a row of another business, which gives its reference
-    // alone.
+    // alone; and readable: false for a row that unreadBills would list.
     QCoro::Task<sql::Rows> billsByReference(QStringList references, std::optional<qint64> tenantId);
     // Moves the refused (or reopened, unsettled) bill `reference` to "reopened" or
     // "set_aside", with the clerk's word; false when no unsettled refused bill has that
@@ -159,7 +169,9 @@ public:
     QCoro::Task<std::optional<sql::Row>> rowOf(QString ref, QString status);
 
 private:
-    QCoro::Task<sql::Rows> rowsOfTenant(QString status, std::optional<qint64> tenantId);
+    // `condition` (empty, or ending with " AND ") narrows the rows read.
+    QCoro::Task<sql::Rows> rowsOfTenant(QString status, std::optional<qint64> tenantId, QString condition);
+    QCoro::Task<sql::Rows> billsListed(QStringList statuses, std::optional<qint64> tenantId, bool readable);
 
     std::shared_ptr<LocalDb> _db;
 };

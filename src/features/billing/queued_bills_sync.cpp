@@ -14,16 +14,6 @@ namespace tessaro {
 
 namespace {
 
-// A row that cannot go as it is: set aside "failed" with its reason, and counted among
-// the refused ones, so that the clerk hears of it.
-void countSetAside(SyncPendingResult &result, const QString &ref, const QString &problem)
-{
-    result.outcomes.append(sale_answer::refused(ref, problem));
-    ++result.refusedRows;
-    if (!result.firstRefusal)
-        result.firstRefusal = problem;
-}
-
 BillOutcome::Kept keptOf(OfflineSyncQueueService::RefusalKept kept)
 {
     switch (kept) {
@@ -62,15 +52,14 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(SaleRoad road, std::optional<qi
             continue;
         const QueuedBill bill = QueuedBill::read(*row);
         const QString &ref = bill.reference;
-        if (!bill.canBeSent() || bill.invoiceText.isEmpty()) {
-            // Nothing the server could book under its key: set aside with its reason.
-            const QString problem =
-                bill.problem.isEmpty() ? QStringLiteral("a queued bill has no invoice") : bill.problem;
-            co_await offlineQueue->setStatuses(QList<OfflineSyncQueueService::StatusChange>{
-                {ref, unconfirmed, OfflineSyncQueueService::failedStatus, problem}});
-            countSetAside(result, ref, problem);
+        if (ref.isEmpty())
             continue;
-        }
+        // The server may hold this bill under its key, whatever its stored text says:
+        // only its answer to that key settles or refuses it. The invoice goes as stored;
+        // a text with none that can be read goes as it is, for the server to answer.
+        const QByteArray body = bill.invoiceText.isEmpty()
+                                    ? row->value(QStringLiteral("payload_json")).toString().toUtf8()
+                                    : bill.invoiceText;
         // Its first POST is still under way in this session.
         if (sending->contains(ref))
             continue;
@@ -82,7 +71,7 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(SaleRoad road, std::optional<qi
         std::exception_ptr failure;
         std::optional<ApiResponse> reply;
         try {
-            reply = co_await road.client->send(sale_answer::request(ref, bill.invoiceText));
+            reply = co_await road.client->send(sale_answer::request(ref, body));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -139,8 +128,6 @@ QCoro::Task<SyncPendingResult> pushPending(SaleRoad road, std::optional<qint64> 
     // Each bill goes out as the very text it was stored with (its reference and its
     // invoice), so that what the server books is what the sale wrote, and a push of
     // many bills costs no more than copying them.
-    QList<StatusChange> setAside;
-    SyncPendingResult result;
     // The references sent, which the server answers with. The rows were read just now,
     // after the resends, and go out as read: nothing else is awaited before the request.
     QStringList sent;
@@ -149,12 +136,10 @@ QCoro::Task<SyncPendingResult> pushPending(SaleRoad road, std::optional<qint64> 
     for (const sql::Row &row : queued) {
         const QueuedBill bill = QueuedBill::read(row);
         if (!bill.canBeSent()) {
-            // Left "pending" it would go out again with every push, and a bill without
-            // its reference could be booked twice: it is set aside, with its reason
-            // kept on its row, and counted among the refused ones.
-            debugLine(QStringLiteral("DEBUG: Queued bill %1 set aside: ").arg(bill.reference) + bill.problem);
-            setAside.append({bill.reference, pending, OfflineSyncQueueService::failedStatus, bill.problem});
-            countSetAside(result, bill.reference, bill.problem);
+            // A bill without its own reference could be booked twice. Nobody refused it:
+            // it waits, listed as a bill this computer could not read.
+            debugLine(QStringLiteral("DEBUG: Queued bill ") + bill.reference + QStringLiteral(" not pushed: ")
+                      + bill.problem);
             continue;
         }
         if (!sent.isEmpty())
@@ -166,10 +151,8 @@ QCoro::Task<SyncPendingResult> pushPending(SaleRoad road, std::optional<qint64> 
     }
     body.append("]}");
     // Another business signed in while the rows were read: they wait for their own.
-    if (sent.isEmpty() || !road.signedInAs(tenant)) {
-        co_await offlineQueue->setStatuses(setAside);
-        co_return result;
-    }
+    if (sent.isEmpty() || !road.signedInAs(tenant))
+        co_return SyncPendingResult{};
 
     ApiRequest request{"POST", QStringLiteral("/sync/push/offline-invoices")};
     request.bodyText = body;
@@ -184,42 +167,25 @@ QCoro::Task<SyncPendingResult> pushPending(SaleRoad road, std::optional<qint64> 
         }
         return true;
     };
-    std::optional<PushReply> answer;
-    std::exception_ptr failure;
-    try {
-        const ApiResponse reply = co_await road.client->send(std::move(request));
-        answer = PushReply::read(reply.body, int(sent.size()));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // What could not be sent at all is set aside all the same; the rows that went
-        // stay as they were.
-        co_await offlineQueue->setStatuses(setAside);
-        std::rethrow_exception(failure);
-    }
+    // A failure leaves the rows that went as they were.
+    const ApiResponse reply = co_await road.client->send(std::move(request));
+    const PushReply answer = PushReply::read(reply.body, int(sent.size()));
 
-    QList<StatusChange> changes = setAside;
-    const int setAsideRows = result.refusedRows;
-    const std::optional<QString> firstSetAside = result.firstRefusal;
-    const QList<BillOutcome> setAsideOutcomes = result.outcomes;
-    result = answer->counts;
-    result.refusedRows = setAsideRows;
-    result.firstRefusal = firstSetAside;
-    result.outcomes = setAsideOutcomes;
+    QList<StatusChange> changes;
+    SyncPendingResult result = answer.counts;
     // The answer may come after a fresh start has copied the waiting bills into a new
     // file: it moves only the rows of the bills it names that still wait for a push.
     for (const QString &ref : std::as_const(sent)) {
         // A bill reported both ways counts as accepted: marking a saved bill "failed"
         // would invite somebody to bill it again.
-        if (answer->accepted.contains(ref)) {
+        if (answer.accepted.contains(ref)) {
             changes.append({ref, pending, OfflineSyncQueueService::syncedStatus, std::nullopt});
             BillOutcome booked{ref};
-            if (answer->numbers.contains(ref))
-                booked.invoiceNumber = answer->numbers.value(ref);
+            if (answer.numbers.contains(ref))
+                booked.invoiceNumber = answer.numbers.value(ref);
             result.outcomes.append(booked);
-        } else if (answer->refused.contains(ref)) {
-            const QString reason = answer->refused.value(ref);
+        } else if (answer.refused.contains(ref)) {
+            const QString reason = answer.refused.value(ref);
             debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2")
                           .arg(ref, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
             changes.append(

@@ -200,7 +200,7 @@ void BillingPage::openRefusedBills()
     auto *model = new RefusedBillsModel(
         _standing.refusedBills(), [standing](const QueuedSale &sale) { return standing->customerName(sale); },
         [standing](const QueuedSale &sale) { return standing->linesText(sale); });
-    auto *dialog = new RefusedBillsDialog(model, this);
+    auto *dialog = new RefusedBillsDialog(model, new UnreadBillsModel(_standing.unreadBills()), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         giveKeysBack(this);

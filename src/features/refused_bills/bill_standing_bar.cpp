@@ -23,6 +23,7 @@ QColor colourOf(BillStandingState::Standing standing)
     case BillStandingState::Standing::booked:
         return theme::success;
     case BillStandingState::Standing::refused:
+    case BillStandingState::Standing::unread:
         return theme::error;
     case BillStandingState::Standing::waiting:
         break;
@@ -86,6 +87,7 @@ void BillStandingBar::render()
 {
     const QList<BillStandingState::Notice> &notices = _state.notices();
     const qsizetype refused = _state.refusedBills().size();
+    const qsizetype unread = _state.unreadBills().size();
     // The newest first: what the last round told is what the clerk is waiting for.
     const qsizetype older = std::max<qsizetype>(0, notices.size() - _lines.size());
     for (int i = 0; i < _lines.size(); ++i) {
@@ -105,17 +107,26 @@ void BillStandingBar::render()
     QStringList hidden;
     for (qsizetype i = 0; i < older; ++i)
         hidden << notices.at(i).text;
-    _more->setVisible(older > 0 || (notices.isEmpty() && refused > 0));
-    _more->setText(older > 0 ? QStringLiteral("and %1 earlier notice(s)").arg(older)
-                             : QStringLiteral("%1 refused bill(s) wait to be settled.").arg(refused));
+    _more->setVisible(older > 0 || (notices.isEmpty() && refused + unread > 0));
+    QString listed;
+    if (refused > 0)
+        listed = QStringLiteral("%1 refused bill(s) wait to be settled.").arg(refused);
+    if (unread > 0)
+        listed += (listed.isEmpty() ? QString() : QStringLiteral(" "))
+                  + QStringLiteral("%1 bill(s) could not be read on this computer.").arg(unread);
+    _more->setText(older > 0 ? QStringLiteral("and %1 earlier notice(s)").arg(older) : listed);
     _more->setToolTip(hidden.join(QLatin1Char('\n')));
     _more->setAccessibleName(
         older > 0 ? _more->text() + QStringLiteral(": ") + hidden.join(QStringLiteral("; ")) : _more->text());
-    _refused->setVisible(refused > 0);
-    _refused->setText(QStringLiteral("Refused Bills (%1) [F8]").arg(refused));
+    // One list holds both: the unread bills are listed beside the refused ones.
+    _refused->setVisible(refused + unread > 0);
+    QString button = QStringLiteral("Refused Bills (%1)").arg(refused);
+    if (unread > 0)
+        button += QStringLiteral(" · could not be read (%1)").arg(unread);
+    _refused->setText(button + QStringLiteral(" [F8]"));
     _refused->setAccessibleName(_refused->text());
     _dismiss->setVisible(!notices.isEmpty());
-    setVisible(!notices.isEmpty() || refused > 0);
+    setVisible(!notices.isEmpty() || refused + unread > 0);
 }
 
 } // namespace tessaro

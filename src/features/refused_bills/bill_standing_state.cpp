@@ -129,6 +129,19 @@ BillStandingState::Notice BillStandingState::waitingNotice(const QueuedSale &sal
     return notice;
 }
 
+BillStandingState::Notice BillStandingState::unreadNotice(const UnreadBill &bill) const
+{
+    Notice notice{
+        bill.reference,
+        Standing::unread,
+        {},
+        BillOutcome{bill.reference, BillOutcome::Kind::refused, std::nullopt, std::nullopt, bill.problem},
+        bill.sale};
+    notice.unreadRow = true;
+    notice.text = textOf(notice);
+    return notice;
+}
+
 QString BillStandingState::textOf(const Notice &notice) const
 {
     if (notice.told)
@@ -136,6 +149,10 @@ QString BillStandingState::textOf(const Notice &notice) const
     const QString bill =
         notice.sale ? billText(*notice.sale) : QStringLiteral("ref ") + notice.reference.left(8);
     const BillOutcome &outcome = notice.outcome;
+    // Where the clerk finds a bill whose row cannot be read: beside the refused ones,
+    // under its own name, never among them.
+    const QString listedUnread =
+        QStringLiteral("Refused Bills [F8] lists it among the bills that could not be read on this computer");
     switch (notice.standing) {
     case Standing::waiting:
         return QStringLiteral("Still waiting for the server: bill of ") + bill
@@ -150,6 +167,10 @@ QString BillStandingState::textOf(const Notice &notice) const
             text += QStringLiteral(", billed at ") + formatRupee(*outcome.amount);
         return text + QStringLiteral(". Do not bill it again.");
     }
+    case Standing::unread:
+        return QStringLiteral("Could not be read on this computer: bill of ") + bill + QStringLiteral(" — ")
+               + outcome.reason + QStringLiteral(". Nobody refused it, and the server may hold it. ")
+               + listedUnread + QStringLiteral("; do not bill it again.");
     case Standing::refused:
         break;
     }
@@ -174,6 +195,8 @@ QString BillStandingState::textOf(const Notice &notice) const
                    "failing): it is not sent again while the program runs. Make room on the disk "
                    "before closing the program, or it may be sent again at the next start.");
     }
+    if (notice.unreadRow)
+        return refused + QStringLiteral(". ") + listedUnread + QLatin1Char('.');
     return refused + QStringLiteral(". Open Refused Bills [F8] to reopen it on the counter or set it aside.");
 }
 
@@ -257,16 +280,23 @@ QCoro::Task<void> BillStandingState::roundEnded()
         for (const BillOutcome &outcome : outcomes) {
             std::optional<QueuedSale> sale;
             bool ofSession = true;
+            bool unreadRow = false;
             for (const sql::Row &row : std::as_const(rows)) {
                 if (row.value(QStringLiteral("request_key")).toString() == outcome.reference) {
                     ofSession = row.value(QStringLiteral("of_session")).toBool();
-                    sale = QueuedBill::read(row).sale();
+                    unreadRow = !row.value(QStringLiteral("readable")).toBool();
+                    // No figure is made up for a bill whose row cannot be read.
+                    if (!unreadRow)
+                        sale = QueuedBill::read(row).sale();
                 }
             }
             // Another business's bill (a round of the session before) is not told here.
             if (!ofSession)
                 continue;
-            putNotice(noticeOf(outcome, sale));
+            Notice notice = noticeOf(outcome, sale);
+            notice.unreadRow = unreadRow;
+            notice.text = textOf(notice);
+            putNotice(notice);
         }
     }
     co_await reloadRefused();
@@ -281,8 +311,11 @@ QCoro::Task<void> BillStandingState::reloadRefused()
     const GenerationCounter::Ticket ticket = _loads.next();
     const auto queue = _container.readShared(offlineSyncQueueServiceProvider);
     sql::Rows rows;
+    sql::Rows unreadRows;
     try {
         rows = co_await queue->refusedBills(tenant());
+        if (self)
+            unreadRows = co_await queue->unreadBills(tenant());
     } catch (...) {
         // The list stays as it was last read.
         const QString reason = currentExceptionText(std::current_exception());
@@ -316,6 +349,16 @@ QCoro::Task<void> BillStandingState::reloadRefused()
         co_return;
     _refused = refused;
     _linesText = linesText;
+    _unread.clear();
+    for (const sql::Row &row : std::as_const(unreadRows))
+        _unread.append(UnreadBill::read(row));
+    // Each is told once a session, and listed for as long as it stands.
+    for (const UnreadBill &bill : std::as_const(_unread)) {
+        if (!_toldUnread.contains(bill.reference)) {
+            _toldUnread.insert(bill.reference);
+            putNotice(unreadNotice(bill));
+        }
+    }
 }
 
 bool BillStandingState::onACounter(const QString &reference) const
@@ -357,10 +400,12 @@ void BillStandingState::countersChanged()
 void BillStandingState::announceIfChanged()
 {
     const QList<QueuedSale> listed = refusedBills();
-    if (_notices == _announcedNotices && listed == _announcedList && _linesText == _announcedLines)
+    if (_notices == _announcedNotices && listed == _announcedList && _linesText == _announcedLines
+        && _unread == _announcedUnread)
         return;
     _announcedNotices = _notices;
     _announcedList = listed;
+    _announcedUnread = _unread;
     _announcedLines = _linesText;
     emit changed();
 }
@@ -379,7 +424,9 @@ void BillStandingState::dismissNotices()
 
 void BillStandingState::refusedListOpened()
 {
-    _notices.removeIf([](const Notice &notice) { return notice.standing == Standing::refused; });
+    _notices.removeIf([](const Notice &notice) {
+        return notice.standing == Standing::refused || notice.standing == Standing::unread;
+    });
     announceIfChanged();
 }
 

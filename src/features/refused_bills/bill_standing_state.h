@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -13,6 +14,7 @@
 #include "core/state/generation_counter.h"
 #include "core/sync/bill_outcome.h"
 #include "features/billing/queued_sale.h"
+#include "features/refused_bills/unread_bill.h"
 
 namespace tessaro {
 
@@ -20,11 +22,12 @@ class LookupLists;
 class ProviderContainer;
 
 // Where each bill that left the counter without a settled answer stands, for the
-// signed-in session: the refused bills the clerk has not settled, and a lasting notice
-// per bill told after a sign-in (or a restart) and after every round of the queued
-// bills: booked with its number and amount, refused with the server's reason, or still
-// waiting. A notice stays until the clerk dismisses it; those of refused bills go too
-// once the clerk opens their list.
+// signed-in session: the refused bills the clerk has not settled, the bills that could
+// not be read on this computer, and a lasting notice per bill told after a sign-in (or a
+// restart) and after every round of the queued bills: booked with its number and amount,
+// refused with the server's reason, still waiting, or not readable here. A notice stays
+// until the clerk dismisses it; those of refused and unread bills go too once the clerk
+// opens their list.
 class BillStandingState : public QObject
 {
     Q_OBJECT
@@ -34,6 +37,8 @@ public:
         booked,
         refused,
         waiting,
+        // Its row could not be read, or trusted, on this computer.
+        unread,
     };
     struct Notice
     {
@@ -46,6 +51,8 @@ public:
         std::optional<QueuedSale> sale;
         // A booking's own words (a payment, a credit limit): told as they are.
         std::optional<QString> told;
+        // Its row is listed among the bills that could not be read on this computer.
+        bool unreadRow = false;
 
         bool operator==(const Notice &) const = default;
     };
@@ -62,6 +69,9 @@ public:
     QList<QueuedSale> refusedBills() const;
     // The refused bills reopened on a counter and not billed yet.
     QList<QueuedSale> reopenedOnCounters() const;
+    // The rows of this business, of any status, that could not be read or trusted on
+    // this computer; listed beside the refused bills, never as refused.
+    const QList<UnreadBill> &unreadBills() const { return _unread; }
     // Which refused bills the counters hold (by reference); the session's counters tell.
     using OnCounters = std::function<QStringList()>;
     void setOnCounters(OnCounters onCounters);
@@ -81,7 +91,8 @@ public:
     // Tells, among the bills, where the booking under `reference` stands, in `text`; a
     // later word about the same booking replaces it.
     void tellBooking(const QString &reference, Standing standing, const QString &text);
-    // The clerk opened the list of refused bills: their notices have done their work.
+    // The clerk opened the list of refused and unread bills: their notices have done
+    // their work.
     void refusedListOpened();
 
     // Sets the refused bill aside with the clerk's word: it leaves the list and never
@@ -116,6 +127,7 @@ private:
     void putNotice(const Notice &notice);
     Notice noticeOf(const BillOutcome &outcome, const std::optional<QueuedSale> &sale) const;
     Notice waitingNotice(const QueuedSale &sale) const;
+    Notice unreadNotice(const UnreadBill &bill) const;
     QString textOf(const Notice &notice) const;
     // The texts again, once the pick lists name the customers.
     void retell();
@@ -125,12 +137,16 @@ private:
     const LookupLists &_lookups;
     // Every unsettled refused bill read, those on a counter too.
     QList<QueuedSale> _refused;
+    QList<UnreadBill> _unread;
+    // The unread bills told in this session: each is told once, and stays listed.
+    QSet<QString> _toldUnread;
     OnCounters _onCounters;
     // The loads of the list: the newest read is the one kept.
     GenerationCounter _loads;
     // What the last change told.
     QList<Notice> _announcedNotices;
     QList<QueuedSale> _announcedList;
+    QList<UnreadBill> _announcedUnread;
     QHash<QString, QString> _announcedLines;
     // The lines of each refused bill by name, by reference.
     QHash<QString, QString> _linesText;

@@ -16,15 +16,55 @@
 
 namespace tessaro {
 
-RefusedBillsDialog::RefusedBillsDialog(RefusedBillsModel *model, QWidget *parent)
+namespace {
+
+QLabel *sectionTitle(const QString &text, int pixels, QWidget *parent)
+{
+    QLabel *title = plainLabel(text, parent);
+    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2;")
+                             .arg(QString::number(pixels), theme::textPrimary.name()));
+    return title;
+}
+
+QLabel *sectionHint(const QString &text, QWidget *parent)
+{
+    QLabel *hint = plainLabel(text, parent);
+    hint->setWordWrap(true);
+    hint->setAccessibleName(hint->text());
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
+    return hint;
+}
+
+// A list of bills a row at a time, read only.
+void setUpTable(QTableView *table, QAbstractItemModel *model, const QString &name, const QString &spoken)
+{
+    table->setObjectName(name);
+    table->setAccessibleName(spoken);
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the next control; the arrows walk the rows.
+    table->setTabKeyNavigation(false);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+} // namespace
+
+RefusedBillsDialog::RefusedBillsDialog(RefusedBillsModel *model, UnreadBillsModel *unread, QWidget *parent)
     : QDialog(parent)
     , _model(model)
     , _table(new QTableView(this))
+    , _unreadTable(new QTableView(this))
     , _detail(plainLabel(this))
     , _wordRow(new QWidget(this))
     , _word(new QLineEdit(_wordRow))
 {
     model->setParent(this);
+    unread->setParent(this);
     setObjectName(QStringLiteral("refusedBillsDialog"));
     setWindowTitle(QStringLiteral("Refused Bills"));
     setAccessibleName(QStringLiteral("Refused Bills"));
@@ -33,37 +73,39 @@ RefusedBillsDialog::RefusedBillsDialog(RefusedBillsModel *model, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 14);
     layout->setSpacing(10);
-    auto *title = plainLabel(QStringLiteral("Refused Bills"), this);
-    title->setStyleSheet(
-        QStringLiteral("font-size: 17px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
-    layout->addWidget(title);
-    auto *hint =
-        plainLabel(QStringLiteral("The server refused these bills: they are on no invoice and took no "
-                                  "stock. Reopen one on the counter to correct it and bill it anew, or "
-                                  "set it aside with a word."),
-                   this);
-    hint->setWordWrap(true);
-    hint->setAccessibleName(hint->text());
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
-    layout->addWidget(hint);
-
-    _table->setObjectName(QStringLiteral("refusedBillsTable"));
-    _table->setAccessibleName(QStringLiteral("Refused bills"));
-    _table->setModel(model);
-    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    _table->setSelectionMode(QAbstractItemView::SingleSelection);
-    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the table for the buttons; the arrows walk the rows.
-    _table->setTabKeyNavigation(false);
-    _table->setWordWrap(false);
-    _table->verticalHeader()->hide();
-    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    _table->horizontalHeader()->setStretchLastSection(true);
+    // The refused bills, which the clerk settles here, then those that could not be
+    // read, which nobody refused and which are never offered to be billed again.
+    layout->addWidget(sectionTitle(QStringLiteral("Refused Bills"), 17, this));
+    layout->addWidget(
+        sectionHint(QStringLiteral("The server refused these bills: they are on no invoice and took no "
+                                   "stock. Reopen one on the counter to correct it and bill it anew, or "
+                                   "set it aside with a word."),
+                    this));
+    setUpTable(_table, model, QStringLiteral("refusedBillsTable"), QStringLiteral("Refused bills"));
     _table->setColumnWidth(RefusedBillsModel::TimeColumn, 130);
     _table->setColumnWidth(RefusedBillsModel::CustomerColumn, 170);
     _table->setColumnWidth(RefusedBillsModel::AmountColumn, 100);
     _table->setColumnWidth(RefusedBillsModel::ItemsColumn, 220);
     layout->addWidget(_table, 1);
+
+    const bool anyUnread = unread->rowCount() > 0;
+    QLabel *unreadTitle = sectionTitle(QStringLiteral("Could not be read on this computer"), 15, this);
+    QLabel *unreadHint = sectionHint(
+        QStringLiteral("This computer cannot read these bills' rows, or cannot trust them as they are. The "
+                       "server refused none of them for that, and one that was sent may be booked there: do "
+                       "not bill them again before the server's books are checked. Each stays here, with "
+                       "where it stands, for as long as it is kept."),
+        this);
+    setUpTable(_unreadTable, unread, QStringLiteral("unreadBillsTable"),
+               QStringLiteral("Bills that could not be read on this computer"));
+    _unreadTable->setColumnWidth(UnreadBillsModel::TimeColumn, 130);
+    _unreadTable->setColumnWidth(UnreadBillsModel::StandingColumn, 260);
+    _unreadTable->setColumnWidth(UnreadBillsModel::AmountColumn, 100);
+    _unreadTable->setColumnWidth(UnreadBillsModel::ProblemColumn, 260);
+    for (QWidget *part : std::initializer_list<QWidget *>{unreadTitle, unreadHint, _unreadTable}) {
+        part->setVisible(anyUnread);
+        layout->addWidget(part, part == _unreadTable ? 1 : 0);
+    }
 
     _detail->setObjectName(QStringLiteral("refusedBillDetail"));
     _detail->setWordWrap(true);
@@ -99,7 +141,8 @@ RefusedBillsDialog::RefusedBillsDialog(RefusedBillsModel *model, QWidget *parent
     buttons->addStretch(1);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    setTabOrder(_table, _reopen);
+    setTabOrder(_table, _unreadTable);
+    setTabOrder(_unreadTable, _reopen);
     setTabOrder(_reopen, _setAside);
     setTabOrder(_setAside, close);
 

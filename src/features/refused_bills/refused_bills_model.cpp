@@ -2,6 +2,7 @@
 
 #include "base/iso_date_time.h"
 #include "base/rupee_format.h"
+#include "features/refused_bills/bill_table_cell.h"
 #include "features/refused_bills/queued_sale_amount.h"
 
 namespace tessaro {
@@ -55,28 +56,15 @@ QVariant RefusedBillsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= _bills.size())
         return {};
-    const QueuedSale &bill = _bills.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return cellText(bill, index.column());
-    case Qt::AccessibleTextRole:
-        return headers[index.column()] + QStringLiteral(": ") + cellText(bill, index.column());
-    case Qt::TextAlignmentRole:
-        return index.column() == AmountColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                              : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
-    }
+    return billTableCell(role, headers[index.column()], cellText(_bills.at(index.row()), index.column()),
+                         index.column() == AmountColumn);
 }
 
 QVariant RefusedBillsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return headers[section];
-    return {};
+    return billTableHeader(role, headers[section]);
 }
 
 } // namespace tessaro

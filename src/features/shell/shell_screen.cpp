@@ -151,7 +151,8 @@ void ShellScreen::render()
     _pageFrameLayout->setContentsMargins(margin, margin, margin, margin);
     // The counters hold the same notice, with their own Shift+F8: one on show, one key.
     const BillStandingState &standing = _session->billStanding();
-    const bool told = !standing.notices().isEmpty() || !standing.refusedBills().isEmpty();
+    const bool told = !standing.notices().isEmpty() || !standing.refusedBills().isEmpty()
+                      || !standing.unreadBills().isEmpty();
     _standing->setVisible(told && index != shellpage::billing);
     _dismissStanding->setEnabled(index != shellpage::billing);
     if (index != _shownIndex)

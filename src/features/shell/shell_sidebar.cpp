@@ -165,8 +165,9 @@ QCoro::Task<void> ShellSidebar::signOut()
     // A booking that got no answer waits, kept, for the next sign-in of this business.
     const QList<PendingBooking> pending = container.read(bookingActionsProvider).pendingBookings();
     // Bills waiting for the server outlive the session; the clerk is told of them all
-    // the same, so that nobody bills them again.
-    int waitingBills = 0;
+    // the same, so that nobody bills them again. A count that fails is no count: the
+    // clerk is asked as if bills wait.
+    std::optional<int> waitingBills;
     try {
         waitingBills = co_await container.read(offlineSyncQueueServiceProvider)
                            .waitingCount(container.read(sessionSourceProvider).state().tenantId);

@@ -67,9 +67,10 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question)
 }
 
 QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending,
-                                                    int waitingBills, QStringList reopenedBills)
+                                                    std::optional<int> waitingBills,
+                                                    QStringList reopenedBills)
 {
-    if (pending.isEmpty() && waitingBills <= 0 && reopenedBills.isEmpty())
+    if (pending.isEmpty() && waitingBills && *waitingBills <= 0 && reopenedBills.isEmpty())
         co_return true;
     QStringList named;
     for (const PendingBooking &booking : std::as_const(pending))
@@ -80,14 +81,22 @@ QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<Pendi
             QStringLiteral("\n\nThey are kept on this computer: the next sign-in of this business here "
                            "asks about each of them before it is sent again.");
     // The bills stay safe through a sign-out; the clerk is told they are still on their way.
-    if (waitingBills > 0) {
+    if (!waitingBills) {
+        if (!message.isEmpty())
+            message += QStringLiteral("\n\n");
+        message += QStringLiteral("\u2022 The bills waiting for the server could not be counted on this "
+                                  "computer: some may be waiting. Whatever is kept stays on this computer, "
+                                  "and is sent again by itself, and booked once, when anyone of this "
+                                  "business is signed in here and it can be read. Do not bill a sale again "
+                                  "before then.");
+    } else if (*waitingBills > 0) {
         if (!message.isEmpty())
             message += QStringLiteral("\n\n");
         message +=
             QStringLiteral("\u2022 %1 bill(s) not yet confirmed by the server are kept on this computer. "
                            "They are sent again by themselves, and booked once, when anyone of this "
                            "business is signed in here.")
-                .arg(waitingBills);
+                .arg(*waitingBills);
     }
     // The counter's lines go with the session; the bill itself stays listed.
     for (const QString &bill : std::as_const(reopenedBills)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -23,8 +25,11 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question);
 // Whether signing out may go on: asks first when bookings are pending and names each,
 // when `waitingBills` bills of this business still wait on this computer for the
 // server, or when refused bills reopened on a counter are not billed yet (each told as
-// "₹112.00 for ... (ref 1a2b3c4d)"). True at once when there is none of these.
+// "₹112.00 for ... (ref 1a2b3c4d)"). True at once when there is none of these. No count
+// (the waiting bills could not be counted) is never taken as none: the clerk is told so,
+// and asked as if bills wait.
 QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending,
-                                                    int waitingBills = 0, QStringList reopenedBills = {});
+                                                    std::optional<int> waitingBills = 0,
+                                                    QStringList reopenedBills = {});
 
 } // namespace tessaro

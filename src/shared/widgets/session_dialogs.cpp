@@ -11,6 +11,7 @@ namespace tessaro {
 namespace {
 
 const char *const workUnderWayProperty = "tessaroWorkUnderWay";
+const char *const pastSessionEndProperty = "tessaroPastSessionEnd";
 
 // How many dialogs lie between `dialog` and its window's root; a question asked over
 // another dialog lies deeper than that dialog.
@@ -38,12 +39,19 @@ void markDialogWorkUnderWay(QWidget *dialog, bool underWay)
         dialog->window()->setProperty(workUnderWayProperty, underWay);
 }
 
+void keepPastSessionEnd(QWidget *dialog)
+{
+    if (dialog)
+        dialog->setProperty(pastSessionEndProperty, true);
+}
+
 QStringList closeSessionDialogs(QWidget *window)
 {
     QList<QPointer<QDialog>> open;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *dialog = qobject_cast<QDialog *>(widget);
-        if (dialog && dialog->isVisible() && isOver(dialog, window))
+        if (dialog && dialog->isVisible() && isOver(dialog, window)
+            && !dialog->property(pastSessionEndProperty).toBool())
             open.append(dialog);
     }
     // Inner dialogs first: closing an outer one may delete those over it.

@@ -67,6 +67,8 @@ private slots:
     void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant();
     void eachRoadReadsOnlyItsBusinesssRows_data();
     void eachRoadReadsOnlyItsBusinesssRows();
+    void everyRowIsInOneListWhateverItsText_data();
+    void everyRowIsInOneListWhateverItsText();
     void decodePayload_data();
     void decodePayload();
     void nonFiniteNumberIsRefusedBeforeWriting();
@@ -424,6 +426,72 @@ void TestOfflineSyncQueueService::eachRoadReadsOnlyItsBusinesssRows()
     for (const QString &ref : std::as_const(read))
         seen.insert(ref.section(QLatin1Char('-'), -1));
     QCOMPARE(seen, QSet<QString>(businesses.cbegin(), businesses.cend()));
+}
+
+void TestOfflineSyncQueueService::everyRowIsInOneListWhateverItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("a bill") << R"({"clientRef":"odd-row","invoice":{"customerId":4},"tenantId":7})" << true;
+    QTest::newRow("cut off") << R"({"clientRef":"odd-row","invoice":{"custo)" << false;
+    QTest::newRow("not JSON") << "garbage not json" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("an array") << R"(["odd-row",{"invoice":{}}])" << false;
+    QTest::newRow("a string") << R"("odd-row")" << false;
+    QTest::newRow("another row's reference") << R"({"clientRef":"ref-other","invoice":{}})" << false;
+    QTest::newRow("a number for a reference") << R"({"clientRef":41,"invoice":{}})" << false;
+    QTest::newRow("no reference") << R"({"invoice":{"customerId":4}})" << false;
+    QTest::newRow("no invoice") << R"({"clientRef":"odd-row"})" << false;
+    QTest::newRow("an invoice that is no object") << R"({"clientRef":"odd-row","invoice":"INV-9"})" << false;
+}
+
+// Every unsettled row of the business is in exactly one list the clerk can open, whatever
+// its text and its status, and is counted while it waits: a text this computer cannot
+// read or trust puts the row among the unread bills, never among the refused ones. Only
+// a bill that can be read goes by push; every unconfirmed one goes again by its key.
+void TestOfflineSyncQueueService::everyRowIsInOneListWhateverItsText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    const QString &pending = OfflineSyncQueueService::pendingStatus;
+    const QString &unconfirmed = OfflineSyncQueueService::unconfirmedStatus;
+    const QString &failed = OfflineSyncQueueService::failedStatus;
+    const QString &reopened = OfflineSyncQueueService::reopenedStatus;
+    await(_queue->enqueue(storedBill("ref-good"), "ref-good"));
+    for (const QString &status : {pending, unconfirmed, failed, reopened}) {
+        await(_db->run([&](QSqlDatabase &db) {
+            sql::insert(db, QStringLiteral("offline_sync_queue"),
+                        {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                         {"request_key", "odd-row"},
+                         {"payload_json", text},
+                         {"status", status},
+                         {"failure_reason", status == failed ? QVariant("Batch B1 has expired") : QVariant()},
+                         {"created_at", "2026-12-14T10:00:00.000Z"}});
+        }));
+        const QStringList waiting = refsOf(await(_queue->waitingBills(7)));
+        const QStringList refused = refsOf(await(_queue->refusedBills(7)));
+        const sql::Rows unreadRows = await(_queue->unreadBills(7));
+        const QStringList unread = refsOf(unreadRows);
+        const bool waits = status == pending || status == unconfirmed;
+        QCOMPARE(waiting.count("odd-row") + refused.count("odd-row") + unread.count("odd-row"), 1);
+        QCOMPARE(waiting.contains("odd-row"), readable && waits);
+        QCOMPARE(refused.contains("odd-row"), readable && !waits);
+        QCOMPARE(unread.contains("odd-row"), !readable);
+        if (!readable)
+            QCOMPARE(unreadRows.first().value("status").toString(), status);
+        // The good bill beside it stays where it was.
+        QCOMPARE(waiting,
+                 (QStringList{"ref-good"} + (readable && waits ? QStringList{"odd-row"} : QStringList{})));
+        QCOMPARE(await(_queue->waitingCount(7)), waits ? 2 : 1);
+        QCOMPARE(refsOf(await(_queue->pendingByType(7))).contains("odd-row"), readable && status == pending);
+        QCOMPARE(refsOf(await(_queue->unconfirmedByType(7))).contains("odd-row"), status == unconfirmed);
+        const sql::Rows named = await(_queue->billsByReference({"odd-row"}, 7));
+        QCOMPARE(named.size(), 1);
+        QCOMPARE(named.first().value("readable").toBool(), readable);
+        await(_db->run([](QSqlDatabase &db) {
+            sql::exec(db, QStringLiteral("DELETE FROM offline_sync_queue WHERE request_key = 'odd-row'"));
+        }));
+    }
 }
 
 void TestOfflineSyncQueueService::decodePayload_data()

@@ -461,6 +461,10 @@ private slots:
     void settlingThatCannotBeWrittenLosesNothing();
     void roundBeforeTheSessionOpensIsTold();
     void unconfirmedBillIsNotPushed();
+    void unconfirmedBillGoesAgainUnderItsKeyWhateverItsText_data();
+    void unconfirmedBillGoesAgainUnderItsKeyWhateverItsText();
+    void unreadRowIsListedAndNeverCalledRefused_data();
+    void unreadRowIsListedAndNeverCalledRefused();
     void saleToAnUnknownHostIsNeverSent();
     void copyAfterTheCommitMeetsAnAnswer_data();
     void copyAfterTheCommitMeetsAnAnswer();
@@ -1251,6 +1255,133 @@ void TestBillSentOnce::unconfirmedBillIsNotPushed()
     terminal.syncOnce();
     QVERIFY(server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
     QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"unconfirmed"});
+}
+
+void TestBillSentOnce::unconfirmedBillGoesAgainUnderItsKeyWhateverItsText_data()
+{
+    // The stored text the row is left with, as SQL over the text the sale wrote.
+    QTest::addColumn<QString>("damage");
+    // Whether the invoice can still be read, and so goes as the sale wrote it.
+    QTest::addColumn<bool>("invoiceRead");
+    QTest::newRow("another bill's reference")
+        << "json_set(payload_json, '$.clientRef', 'ref-of-another-bill')" << true;
+    QTest::newRow("no reference") << "json_remove(payload_json, '$.clientRef')" << true;
+    QTest::newRow("cut off") << "substr(payload_json, 1, length(payload_json) / 2)" << false;
+    QTest::newRow("not JSON") << "'garbage not json'" << false;
+    QTest::newRow("not an object") << "json_array(payload_json)" << false;
+}
+
+// A sale the server booked whose reply was lost, its row then damaged or carried with a
+// text that is not the sale's: the server may hold it, so only the server's answer to
+// its key settles it. It goes again under its key, is booked once, and is told booked;
+// it is never called refused, nor listed for billing again.
+void TestBillSentOnce::unconfirmedBillGoesAgainUnderItsKeyWhateverItsText()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, invoiceRead);
+    Served<Shop> shop;
+    Terminal &terminal = shop.start();
+    LocalDb &db = terminal.env.db();
+    shop.books.setFault(InvoiceBooks::Fault::loseReply);
+    terminal.putRetailLine(1, 2);
+    await(terminal.bill(Counter::retail));
+    QCOMPARE(queueStatuses(db), QStringList{"unconfirmed"});
+    const QString key = queueRows(db).first().value("request_key").toString();
+    QCOMPARE(shop.books.timesBooked(key), 1);
+    // Qt sends a copy of its own when a connection breaks unanswered.
+    const qsizetype sentBefore = shop.server.requestsTo("POST", api("/invoices")).size();
+    await(db.run([damage](QSqlDatabase &c) {
+        sql::exec(c, QStringLiteral("UPDATE offline_sync_queue SET payload_json = ") + damage);
+    }));
+    shop.books.heal();
+
+    const BillingState round = terminal.syncOnce();
+    const RecordedRequests posts = shop.server.requestsTo("POST", api("/invoices"));
+    QCOMPARE(posts.size(), sentBefore + 1);
+    QCOMPARE(QString::fromUtf8(posts.last().header("idempotency-key")), key);
+    if (invoiceRead)
+        QCOMPARE(posts.last().json(), posts.first().json());
+    QVERIFY(shop.server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
+    QCOMPARE(shop.books.timesBooked(key), 1);
+    QCOMPARE(shop.books.entries().size(), 1);
+    QCOMPARE(queueStatuses(db), QStringList{"synced"});
+    QCOMPARE(round.refusedCount, 0);
+    QVERIFY(waitUntil([&] {
+        const QStringList told = terminal.notices();
+        return std::any_of(told.cbegin(), told.cend(), [](const QString &text) {
+            return text.startsWith("Booked by the server as INV-1");
+        });
+    }));
+    QVERIFY2(terminal.notices().filter("Refused").isEmpty(), qPrintable(terminal.notices().join('\n')));
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+    QVERIFY(terminal.standing->unreadBills().isEmpty());
+}
+
+void TestBillSentOnce::unreadRowIsListedAndNeverCalledRefused_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("standing");
+    for (const char *status : {"pending", "unconfirmed", "failed", "reopened"}) {
+        const QString standing = QString::fromLatin1(status) == "pending"       ? "Never sent"
+                                 : QString::fromLatin1(status) == "unconfirmed" ? "Sent without an answer"
+                                 : QString::fromLatin1(status) == "failed"      ? "Not to be sent again"
+                                                                                : "Reopened on a counter";
+        QTest::addRow("%s, cut off", status)
+            << status << R"({"clientRef":"odd-row","invoice":{"custo)" << standing;
+        QTest::addRow("%s, not JSON", status) << status << "garbage not json" << standing;
+        QTest::addRow("%s, not an object", status) << status << R"(["odd-row"])" << standing;
+    }
+}
+
+// A row whose text cannot be read, in each status: told once as one that could not be
+// read on this computer, listed so for as long as it stands (after a restart too), with
+// where it stands and why, counted while it waits, and never called refused or offered
+// to be billed again.
+void TestBillSentOnce::unreadRowIsListedAndNeverCalledRefused()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, text);
+    QFETCH(QString, standing);
+    Served<Shop> shop;
+    Terminal *terminal = &shop.start();
+    await(terminal->env.db().run([&](QSqlDatabase &db) {
+        sql::insert(db, QStringLiteral("offline_sync_queue"),
+                    {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                     {"request_key", "odd-row"},
+                     {"payload_json", text},
+                     {"status", status},
+                     {"created_at", "2026-12-14T10:00:00.000Z"}});
+    }));
+    const bool waits = status == "pending" || status == "unconfirmed";
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) {
+            terminal = &shop.restart();
+        } else {
+            terminal->signOut();
+            terminal->signIn(userOf("Asha Rao", "access-token-1"));
+        }
+        const QStringList told = terminal->notices();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith("Could not be read on this computer: bill of ref odd-row — "
+                                         "a queued bill could not be read ("),
+                 qPrintable(told.first()));
+        QVERIFY2(told.first().contains("Refused Bills [F8] lists it among the bills that could not be read"),
+                 qPrintable(told.first()));
+        QVERIFY(!told.first().contains("Refused by the server"));
+        QVERIFY(!told.first().contains("reopen", Qt::CaseInsensitive));
+        QVERIFY(terminal->standing->refusedBills().isEmpty());
+        QVERIFY(terminal->standing->reopenedOnCounters().isEmpty());
+        const QList<UnreadBill> unread = terminal->standing->unreadBills();
+        QCOMPARE(unread.size(), 1);
+        QCOMPARE(unread.first().reference, "odd-row");
+        QCOMPARE(unread.first().status, status);
+        QVERIFY2(unread.first().standingText().startsWith(standing),
+                 qPrintable(unread.first().standingText()));
+        QVERIFY(!unread.first().standingText().contains("refused", Qt::CaseInsensitive));
+        QVERIFY(!unread.first().sale);
+        QCOMPARE(terminal->waitingBills(), waits ? 1 : 0);
+    }
 }
 
 // The server's name cannot be found for the sale's first attempt: nothing of it left

@@ -5,6 +5,7 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/billing_state_notifier.h"
+#include "features/billing/queued_bill.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
@@ -78,9 +79,8 @@ private slots:
     void pushesOnlyTheSignedInTenantsBills();
     void sendsOnlyTheSessionsBusinesssBills_data();
     void sendsOnlyTheSessionsBusinesssBills();
-    void unreadableBillIsSetAside();
-    void billThatCannotBeSentAsItIsIsSetAside_data();
-    void billThatCannotBeSentAsItIsIsSetAside();
+    void billThatCannotBeSentAsItIsWaits_data();
+    void billThatCannotBeSentAsItIsWaits();
     void billReportedBothWaysCountsAsSent();
     void sendsTheStoredTextAsItIs();
     void marksTheWholeBatchOrNoRow();
@@ -364,38 +364,7 @@ void TestBillingSync::sendsOnlyTheSessionsBusinesssBills()
     QCOMPARE(went, sent);
 }
 
-// A bill row whose stored text is not JSON, between two good ones: both good ones go
-// out, the bad one is marked failed and counted, so the shell tells the clerk.
-void TestBillingSync::unreadableBillIsSetAside()
-{
-    queueBill("ref-before", invoiceNumbered(1));
-    await(env().db().run([](QSqlDatabase &db) {
-        sql::insert(db, QStringLiteral("offline_sync_queue"),
-                    {{"sync_type", OfflineSyncQueueService::invoiceCreate},
-                     {"request_key", "ref-garbled"},
-                     {"payload_json", "{\"clientRef\": \"ref-garbled\", \"invoice\": {"},
-                     {"status", OfflineSyncQueueService::pendingStatus},
-                     {"created_at", "2026-01-01T00:00:00.000Z"}});
-    }));
-    queueBill("ref-after", invoiceNumbered(3));
-    server().setHandler("POST", pushPath, acceptAll);
-
-    LogCapture log;
-    await(billing().syncPending());
-    QCOMPARE(server().requestsTo("POST", pushPath).size(), 1);
-    QCOMPARE(sentRefs(server().requests().last()), (QStringList{"ref-before", "ref-after"}));
-    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed", "synced"}));
-    QCOMPARE(billing().state().refusedCount, 1);
-    QVERIFY(billing().state().firstRefusal.value_or(QString()).contains("could not be read"));
-    QVERIFY(log.joined().contains("set aside"));
-
-    // Nothing is left to send, and the bad row is never read again.
-    await(billing().syncPending());
-    QCOMPARE(server().requestsTo("POST", pushPath).size(), 1);
-    QCOMPARE(billing().state().refusedCount, 0);
-}
-
-void TestBillingSync::billThatCannotBeSentAsItIsIsSetAside_data()
+void TestBillingSync::billThatCannotBeSentAsItIsWaits_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("reason");
@@ -413,9 +382,11 @@ void TestBillingSync::billThatCannotBeSentAsItIsIsSetAside_data()
                                    << "a queued bill could not be read";
 }
 
-// A row that cannot go out as it is: set aside with its reason on its row, counted with
-// the refused ones, and never sent again; the good rows around it go out.
-void TestBillingSync::billThatCannotBeSentAsItIsIsSetAside()
+// A row that cannot go out by push as it is, between two good ones: the good ones go;
+// nobody refused it, so it is neither marked nor counted as refused. It waits on its row,
+// listed among the bills that could not be read, with its reason, and never holds a
+// push back.
+void TestBillingSync::billThatCannotBeSentAsItIsWaits()
 {
     QFETCH(QString, stored);
     QFETCH(QString, reason);
@@ -426,15 +397,22 @@ void TestBillingSync::billThatCannotBeSentAsItIsIsSetAside()
 
     await(billing().syncPending());
     QCOMPARE(sentRefs(server().requests().last()), (QStringList{"ref-before", "ref-after"}));
-    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed", "synced"}));
-    const QString kept = queueRows(env().db()).at(1).value("failure_reason").toString();
-    QVERIFY2(kept.startsWith(reason), qPrintable(kept));
-    QCOMPARE(billing().state().refusedCount, 1);
-    QVERIFY(billing().state().firstRefusal.value_or(QString()).startsWith(reason));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "pending", "synced"}));
+    QCOMPARE(billing().state().refusedCount, 0);
+    QVERIFY(!billing().state().firstRefusal);
+    const sql::Rows unread = await(queue().unreadBills(7));
+    QCOMPARE(unread.size(), 1);
+    QCOMPARE(unread.first().value("request_key").toString(), "odd-row");
+    const QString problem = QueuedBill::read(unread.first()).problem;
+    QVERIFY2(problem.startsWith(reason), qPrintable(problem));
+    QCOMPARE(await(queue().waitingCount(7)), 1);
 
+    queueBill("ref-later", invoiceNumbered(4));
     await(billing().syncPending());
-    QCOMPARE(server().requestsTo("POST", pushPath).size(), 1);
-    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed", "synced"}));
+    QCOMPARE(server().requestsTo("POST", pushPath).size(), 2);
+    QCOMPARE(sentRefs(server().requests().last()), QStringList{"ref-later"});
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "pending", "synced", "synced"}));
+    QCOMPARE(billing().state().refusedCount, 0);
 }
 
 // A reply that lists one bill as both saved and refused: the bill was saved, and a row

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "base/money_rounding.h"
+#include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
@@ -48,6 +49,20 @@ void tap(ShellScreen &shell, int index)
     QTest::mouseClick(shell.sidebar()->entry(index), Qt::LeftButton);
 }
 
+// A retail sale of 20 tablets at ₹5 for Ravi Kumar, as the counter posts it.
+const QByteArray ravisInvoice =
+    R"({"branchId":4,"customerId":11,"doctorId":null,"gstType":"intra","items":[)"
+    R"({"batchId":10,"discountPercent":0,"discountType":"PERCENT","discountValue":0,)"
+    R"("gstRate":12,"medicineId":1,"quantity":20,"unitPrice":5}],"paymentMode":"cash"})";
+
+// Queues Ravi's sale under `ref`, refused by the server.
+void queueRefusedBill(OfflineSyncQueueService &queue, const QString &ref)
+{
+    await(queue.enqueueText(BillingRepository::queuedBillText(ref, ravisInvoice, 7), ref));
+    await(queue.setStatuses({{ref, OfflineSyncQueueService::pendingStatus,
+                              OfflineSyncQueueService::failedStatus, QStringLiteral("Insufficient stock")}}));
+}
+
 } // namespace
 
 // The billing page as the shell hosts it: its counters by the business type, its
@@ -63,6 +78,7 @@ private slots:
     void onlyTheCounterOnShowSetsTheLeastWidth();
     void escWorksAfterClickingASubTab();
     void refusedBillReopensByKeys();
+    void unreadBillsAreListedBesideTheRefused();
 };
 
 void TestBillingPage::billingFollowsTheBusinessType_data()
@@ -203,18 +219,81 @@ void TestBillingPage::onlyTheCounterOnShowSetsTheLeastWidth()
 // counter; by keys alone, the refused one is listed (F8) and, once a question that
 // names it is answered, reopened on the counter, and the notices dismissed (Shift+F8);
 // a sign-out with it on the counter asks first. The window keeps its size.
+// The rows this computer cannot read or trust are listed in the same dialog as the
+// refused bills, below them and apart: where each stands, its figure only where its
+// invoice can be read, why it cannot be read, its reference; none is offered to reopen.
+void TestBillingPage::unreadBillsAreListedBesideTheRefused()
+{
+    ShellFixture fixture(QStringLiteral("pharmacy"));
+    const QByteArray invoice = ravisInvoice;
+    const QString ref = QStringLiteral("5f3c2a10-0000-4000-8000-000000000001");
+    auto &queue = fixture.container().read(offlineSyncQueueServiceProvider);
+    queueRefusedBill(queue, ref);
+    const auto insertRow = [&](const QString &key, const QString &text, const QString &status) {
+        await(fixture.env.db().run([&](QSqlDatabase &db) {
+            sql::insert(db, QStringLiteral("offline_sync_queue"),
+                        {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                         {"request_key", key},
+                         {"payload_json", text},
+                         {"status", status},
+                         {"created_at", "2026-12-14T10:00:00.000Z"}});
+        }));
+    };
+    insertRow("garbled-row", "garbage not json", OfflineSyncQueueService::pendingStatus);
+    insertRow("carried-row", QString::fromUtf8(BillingRepository::queuedBillText("another-bill", invoice, 7)),
+              OfflineSyncQueueService::failedStatus);
+
+    auto shell = fixture.openShell();
+    shell->resize(1366, 768);
+    QApplication::setActiveWindow(shell.get());
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    BillStandingBar *bar = page->standingBar();
+    QVERIFY(waitUntil([&] { return bar->isVisible() && bar->refusedButton()->isVisible(); }));
+    QCOMPARE(bar->refusedButton()->accessibleName(), "Refused Bills (1) · could not be read (2) [F8]");
+
+    page->currentCounter()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    RefusedBillsDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] {
+        dialog = qobject_cast<RefusedBillsDialog *>(QApplication::activeModalWidget());
+        return dialog != nullptr;
+    }));
+    QCOMPARE(dialog->table()->model()->rowCount(), 1);
+    QTableView *unread = dialog->unreadTable();
+    QVERIFY(unread->isVisible());
+    QCOMPARE(unread->accessibleName(), "Bills that could not be read on this computer");
+    const QAbstractItemModel *rows = unread->model();
+    QCOMPARE(rows->rowCount(), 2);
+    const auto cell = [&](int row, int column) {
+        return rows->index(row, column).data(Qt::AccessibleTextRole).toString();
+    };
+    QCOMPARE(cell(0, 4), "Reference: garbled-row");
+    QCOMPARE(cell(0, 1), "Where it stands: Never sent: it cannot go to the server as it is");
+    QCOMPARE(cell(0, 2), "Amount: not readable");
+    QVERIFY2(cell(0, 3).startsWith("Why unread: a queued bill could not be read ("), qPrintable(cell(0, 3)));
+    QCOMPARE(cell(1, 4), "Reference: carried-row");
+    QCOMPARE(cell(1, 1), "Where it stands: Not to be sent again");
+    QCOMPARE(cell(1, 2), "Amount: ₹112.00");
+    QCOMPARE(cell(1, 3), "Why unread: a queued bill's client reference is not the one its row is kept under");
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        for (int column = 0; column < rows->columnCount(); ++column)
+            QVERIFY(!cell(row, column).contains("refused", Qt::CaseInsensitive));
+    }
+    QCOMPARE(dialog->table()->model()->index(0, 4).data(Qt::AccessibleTextRole).toString(),
+             "Reason: Insufficient stock");
+    dialog->reject();
+}
+
 void TestBillingPage::refusedBillReopensByKeys()
 {
     ShellFixture fixture(QStringLiteral("pharmacy"));
-    const QByteArray invoice =
-        R"({"branchId":4,"customerId":11,"doctorId":null,"gstType":"intra","items":[)"
-        R"({"batchId":10,"discountPercent":0,"discountType":"PERCENT","discountValue":0,)"
-        R"("gstRate":12,"medicineId":1,"quantity":20,"unitPrice":5}],"paymentMode":"cash"})";
+    const QByteArray invoice = ravisInvoice;
     const QString ref = QStringLiteral("5f3c2a10-0000-4000-8000-000000000001");
     auto &queue = fixture.container().read(offlineSyncQueueServiceProvider);
-    await(queue.enqueueText(BillingRepository::queuedBillText(ref, invoice, 7), ref));
-    await(queue.setStatuses({{ref, OfflineSyncQueueService::pendingStatus,
-                              OfflineSyncQueueService::failedStatus, QStringLiteral("Insufficient stock")}}));
+    queueRefusedBill(queue, ref);
     // And one whose answer never came, still waiting.
     const QString waitingRef = QStringLiteral("5f3c2a10-0000-4000-8000-000000000002");
     await(queue.enqueueText(BillingRepository::queuedBillText(waitingRef, invoice, 7), waitingRef,

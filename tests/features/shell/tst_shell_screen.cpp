@@ -41,6 +41,7 @@
 #include "shared/widgets/shell_page_header.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
+#include "support/offline_queue_fixtures.h"
 #include "support/pending_booking_answer.h"
 #include "support/test_registry.h"
 #include "tst_shell_fixture.h"
@@ -99,6 +100,7 @@ private slots:
     void unansweredBookingIsToldAtTheNextSignInOfItsBusiness();
     void dismissingPutsAwayABookingToldAlone();
     void signOutNamesTheBillsStillWaiting();
+    void signOutAsksWhenTheWaitingBillsCannotBeCounted();
     void companyNameBecomesTheTitle();
     void companyNameFailureIsOnlyLogged();
     void noticesWaitInLine();
@@ -786,7 +788,8 @@ void TestShellScreen::refusedQueuedBillsAreShownInRed()
 }
 
 // A queued bill that cannot be read between two good ones: the good ones go, and the
-// clerk learns that one did not.
+// clerk learns that one could not be read here, never that the server refused it; the
+// counters' bar names it, with the list that holds it.
 void TestShellScreen::unreadableQueuedBillIsShownInRed()
 {
     ShellFixture fixture;
@@ -811,13 +814,52 @@ void TestShellScreen::unreadableQueuedBillIsShownInRed()
 
     await(fixture.container().read(billingStateProvider).syncPending());
     QCOMPARE(fixture.server.requestsTo("POST", api("/sync/push/offline-invoices")).size(), 1);
-    const QList<ShownNotice> notices = drainNotices(shell.get());
-    QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices.first().text.startsWith(
-                 "1 queued bill(s) were refused by the server: a queued bill could not "
-                 "be read ("),
-             qPrintable(notices.first().text));
-    QCOMPARE(notices.first().kind, NoticeKind::Error);
+    QVERIFY(drainNotices(shell.get()).isEmpty());
+    auto *bar = shell->findChild<BillStandingBar *>();
+    QVERIFY(bar);
+    QVERIFY(waitUntil([&] {
+        return !standingTexts(*shell)
+                    .filter("Could not be read on this computer: bill of ref ref-garb")
+                    .isEmpty();
+    }));
+    QVERIFY(bar->isVisible());
+    const QString told = standingTexts(*shell).filter("Could not be read on this computer").first();
+    QVERIFY2(
+        told.contains("Refused Bills [F8] lists it among the bills that could not be read on this computer"),
+        qPrintable(told));
+    QCOMPARE(bar->refusedButton()->text(), "Refused Bills (0) · could not be read (1) [F8]");
+    QCOMPARE(queueStatuses(fixture.env.db()), (QStringList{"synced", "pending", "synced"}));
+}
+
+// Bills that cannot be counted at sign-out are never taken as none: the clerk is told,
+// and asked as if bills wait; the client stays.
+void TestShellScreen::signOutAsksWhenTheWaitingBillsCannotBeCounted()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
+    await(fixture.env.db().run([](QSqlDatabase &db) {
+        sql::exec(db, QStringLiteral("ALTER TABLE offline_sync_queue RENAME TO queue_out_of_reach"));
+    }));
+
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
+    QDialog *ask = waitForDialog(shell.get(), "signOutPendingDialog");
+    QVERIFY(ask);
+    const QString text = ask->findChild<QLabel *>("alertMessage")->text();
+    QVERIFY2(text.startsWith("\u2022 The bills waiting for the server could not be counted on this computer: "
+                             "some may be waiting."),
+             qPrintable(text));
+    QCOMPARE(ask->accessibleName(), "Sign out with bills waiting?");
+    press(ask, "staySignedInButton");
+    QVERIFY(waitUntil([&] { return !ask->isVisible(); }));
+    QVERIFY(fixture.container().read(authStateProvider).state().isLoggedIn());
+    QVERIFY(fixture.server.requestsTo("POST", api("/auth/logout")).isEmpty());
+
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
+    ask = waitForDialog(shell.get(), "signOutPendingDialog");
+    QVERIFY(ask);
+    press(ask, "signOutAnywayButton");
+    QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
 }
 
 void TestShellScreen::sidebarHighlightsThePageOnShow()

@@ -3,7 +3,6 @@
 #include "base/json_text_writer.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
-#include "features/parties/payment_body.h"
 
 namespace tessaro {
 
@@ -156,11 +155,8 @@ QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonValue payment, 
     // The client sends the same headers again after a refresh (401) and Qt resends the
     // request when a connection closes before any reply: the key travels with each.
     QByteArray key = idempotencyKey.toString(QUuid::WithoutBraces).toUtf8();
-    if (payment.isString())
-        co_await _client->writeText("POST", std::move(path), paymentBodyText(payment), std::move(key),
-                                    envelope::isServerAnswer);
-    else
-        co_await _client->write("POST", std::move(path), payment, std::move(key), envelope::isServerAnswer);
+    co_await _client->writeKept("POST", std::move(path), std::move(payment), std::move(key),
+                                envelope::isServerAnswer);
 }
 
 } // namespace tessaro

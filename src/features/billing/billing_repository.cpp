@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include "base/json_read.h"
+#include "base/json_text_writer.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "core/state/session_source.h"
@@ -214,9 +215,17 @@ BillingRepository::fetchDoctorCommissions(std::optional<qint64> doctorId, QStrin
 QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString startDate, QString endDate,
                                                          QByteArray key)
 {
-    const QJsonObject body{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}};
-    co_await _client->write("POST", QStringLiteral("/doctors/%1/settle").arg(id), body, key,
-                            envelope::isServerAnswer);
+    using namespace Qt::Literals::StringLiterals;
+    // The days in the order the server documents, which a QJsonObject would sort away.
+    JsonTextWriter body;
+    body.beginObject();
+    body.key("startDate"_L1);
+    body.value(QStringView(startDate));
+    body.key("endDate"_L1);
+    body.value(QStringView(endDate));
+    body.endObject();
+    co_await _client->writeText("POST", QStringLiteral("/doctors/%1/settle").arg(id), body.take(), key,
+                                envelope::isServerAnswer);
 }
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 
+#include "base/json_text_writer.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 
@@ -36,9 +37,16 @@ QCoro::Task<QList<OnlineOrder>> OnlineOrdersRepository::fetchOrders(QString stat
 QCoro::Task<OnlineOrder> OnlineOrdersRepository::updateOrderStatus(qint64 id, QString status, QByteArray key)
 {
     const std::shared_ptr<ApiClient> client = _client;
-    const ApiResponse response = co_await client->write(
-        "PUT", QStringLiteral("/online-orders/%1/status").arg(id),
-        QJsonObject{{QStringLiteral("status"), status}}, key, envelope::isServerAnswer);
+    using namespace Qt::Literals::StringLiterals;
+    // Written as every booking's body is, by the one writer of exact text.
+    JsonTextWriter body;
+    body.beginObject();
+    body.key("status"_L1);
+    body.value(QStringView(status));
+    body.endObject();
+    const ApiResponse response =
+        co_await client->writeText("PUT", QStringLiteral("/online-orders/%1/status").arg(id), body.take(),
+                                   key, envelope::isServerAnswer);
     co_return OnlineOrder::fromJson(envelope::requiredData(response.body));
 }
 

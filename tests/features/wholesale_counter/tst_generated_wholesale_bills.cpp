@@ -191,7 +191,7 @@ TypedBill generatedBill(quint64 seed)
 
 QString moneyText(qint64 paise)
 {
-    return amountText(double(paise) / 100.0);
+    return amountText(ExactAmount::fraction(paise, 100));
 }
 
 // A distributor's counter whose server lists the products of the bill on hand and books
@@ -374,7 +374,7 @@ QString checkBill(Counter &counter, quint64 seed, const TypedBill &bill)
         // counters, the Refused Bills list, and the invoice reopened on the counter with
         // its makers and saved again.
         const QueuedSale queued = QueuedSale::fromInvoice(counter.posted.last());
-        const QString rupees = formatRupee(double(paise(booked)) / 100.0);
+        const QString rupees = formatRupee(ExactAmount::fraction(paise(booked), 100));
         const QString notice = counter.fixture.screen->session().billStanding().billText(queued);
         CHECK_BILL(notice.startsWith(rupees + QStringLiteral(" for ")), seed, QStringLiteral("the notice"),
                    notice + QStringLiteral(" against ") + booked);

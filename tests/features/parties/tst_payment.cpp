@@ -115,10 +115,11 @@ void TestPayment::keptPaymentIsSentAgainByteForByte()
     CustomerRepository &repository = fixture.env.container().read(customerRepositoryProvider);
     await(repository.recordPayment(7, kept, QUuid::createUuid()));
     await(repository.recordSupplierPayment(3, kept, QUuid::createUuid()));
-    const RecordedRequests received = fixture.server.requests();
-    QCOMPARE(received.size(), 2);
-    for (const RecordedRequest &request : received)
-        QCOMPARE(request.body, sent);
+    for (const char *path : {"/api/v1/customers/7/payments", "/api/v1/suppliers/3/payments"}) {
+        const RecordedRequests received = fixture.server.requestsTo("POST", QString::fromLatin1(path));
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().body, sent);
+    }
 }
 
 TESSARO_TEST(TestPayment)

@@ -75,7 +75,7 @@ QList<GeneratedLine> generatedLines(BillRandom &random)
         item.salePrice = test::decimalOf(rate);
         // Never far above the MRP, so no line is asked about.
         item.mrp = test::decimalOf(rate + random.price(0, 2000));
-        line.rate = amountText(rate);
+        line.rate = amountText(test::decimalOf(rate));
         const bool half = *item.unitsPerPack % 2 == 0 && random.chance(30);
         line.qty = sales_documents::exactQuantityText(ExactAmount(random.between(1, 20))
                                                       + ExactAmount::fraction(half ? 1 : 0, 2));
@@ -183,9 +183,9 @@ TypedBill generatedBill(quint64 seed)
     bill.lines = generatedLines(random);
     bill.interstate = random.chance(50);
     if (random.chance(50))
-        bill.adjustment = amountText((random.chance(50) ? 1 : -1) * random.price(1, 50000));
+        bill.adjustment = amountText(test::decimalOf((random.chance(50) ? 1 : -1) * random.price(1, 50000)));
     if (random.chance(50))
-        bill.discount = amountText(random.price(1, 300000));
+        bill.discount = amountText(test::decimalOf(random.price(1, 300000)));
     return bill;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
 #include "features/purchase/purchase_line.h"
@@ -16,6 +18,12 @@
 using namespace tessaro;
 
 namespace {
+
+// The line's part of the body as the server reads it.
+QJsonObject sentItem(const PurchaseLine &line)
+{
+    return QJsonDocument::fromJson(purchaseItemText(line)).object();
+}
 
 // What a number keyed into a purchase may consist of: sign, digits, point, exponent.
 bool onlyNumberCharacters(const QString &text)
@@ -75,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::require(line.tabsPerStripValue() == readTypedWhole(text), "the pack checked is the pack sent");
         line.fill(PurchaseLineField::medicineName, QStringLiteral("Azee"));
         line.fill(PurchaseLineField::quantity, QStringLiteral("3"));
-        fuzz::require(purchaseItemJson(line).value(QStringLiteral("unitsPerPack")).toInteger()
+        fuzz::require(sentItem(line).value(QStringLiteral("unitsPerPack")).toInteger()
                           == line.tabsPerStripValue(),
                       "the payload carries the pack checked");
     }

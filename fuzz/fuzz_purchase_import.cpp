@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "features/purchase/purchase_column_mapping.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"
@@ -15,6 +18,12 @@
 using namespace tessaro;
 
 namespace {
+
+// The line's part of the body as the server reads it.
+QJsonObject sentItem(const PurchaseLine &line)
+{
+    return QJsonDocument::fromJson(purchaseItemText(line)).object();
+}
 
 // Quantities beyond this are no bill's; the six decimals the payload keeps are exact
 // below it.
@@ -27,7 +36,7 @@ void requireWrittenBack(const QList<B2BInvoiceItem> &items)
                   "one purchase line per imported item");
     for (qsizetype i = 0; i < items.size(); ++i) {
         const B2BInvoiceItem &item = items.at(i);
-        const QJsonObject sent = purchaseItemJson(lines.at(i));
+        const QJsonObject sent = sentItem(lines.at(i));
         fuzz::require(sent.value(QStringLiteral("medicineName")).toString() == item.medicineName.trimmed(),
                       "the name sent is the name imported");
         // A figure is sent as imported, unless its cell shows why it cannot be (one

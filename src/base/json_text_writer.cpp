@@ -1,9 +1,5 @@
 #include "base/json_text_writer.h"
 
-#include <cmath>
-
-#include <QLocale>
-
 namespace tessaro {
 
 namespace {
@@ -203,23 +199,6 @@ void JsonTextWriter::key(QStringView name)
     _afterKey = true;
 }
 
-void JsonTextWriter::value(double number)
-{
-    beforeValue();
-    // QJsonValue keeps a whole number that a double holds exactly as an integer, and
-    // Qt writes integers without exponent or fraction.
-    constexpr double wholeLimit = 9007199254740992.0; // 2^53
-    if (std::isfinite(number) && std::abs(number) <= wholeLimit && std::trunc(number) == number) {
-        appendWholeNumber(_text, qint64(number));
-    } else if (std::isfinite(number)) {
-        const QByteArray shortest = QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
-        _text.append(shortest.constData(), size_t(shortest.size()));
-    } else {
-        _allFinite = false;
-        _text.append("null", 4);
-    }
-}
-
 void JsonTextWriter::whole(qint64 number)
 {
     beforeValue();
@@ -286,7 +265,6 @@ QByteArray JsonTextWriter::take()
     _text.clear();
     _hasMember = false;
     _afterKey = false;
-    _allFinite = true;
     return text;
 }
 

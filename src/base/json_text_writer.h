@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -17,11 +18,10 @@ namespace tessaro {
 // fraction of building and writing a QJsonObject, and its text can be sent and stored
 // as it is.
 //
-// Qt's text is kept only when the caller writes as a QJsonObject would hold things:
-// - an object's keys in QJsonObject's order (sorted, compared as UTF-16), each once;
-// - a number given as double is what QJsonValue(double) holds: a whole number within
-//   2^53 is written as an integer ("-0" too becomes "0"), any other finite number in
-//   the shortest form that reads back the same, and NaN or infinity as null.
+// Qt's text is kept only when the caller writes an object's keys in QJsonObject's order
+// (sorted, compared as UTF-16), each once. Numbers are whole numbers or exact figures,
+// never doubles: a figure goes as the decimal it is, which a double would change past
+// its fifteenth digit.
 class JsonTextWriter
 {
 public:
@@ -37,7 +37,11 @@ public:
     void key(QLatin1StringView name);
     void key(QStringView name);
 
-    void value(double number);
+    // A number goes by whole() or figure(), never as a double, which changes a figure
+    // past its fifteenth digit; nor as a bare 0, which would read as an empty text.
+    template <typename Number>
+    requires std::is_arithmetic_v<Number>
+    void value(Number) = delete;
     // A whole number (an id, a count), as QJsonValue writes one within 2^53.
     void whole(qint64 number);
     // An exact figure as a JSON number in plain decimal text, never with an exponent:
@@ -61,10 +65,6 @@ public:
     // as it is.
     void rawValue(QByteArrayView json);
 
-    // No NaN or infinity was given to value(double): JSON cannot carry them, and the
-    // text holds null in their place.
-    bool allFinite() const { return _allFinite; }
-
     // The text written so far; the writer is empty afterwards.
     QByteArray take();
 
@@ -77,7 +77,6 @@ private:
     bool _hasMember = false;
     // A key was written and waits for its value.
     bool _afterKey = false;
-    bool _allFinite = true;
 };
 
 } // namespace tessaro

@@ -1,10 +1,5 @@
 #include "base/rupee_format.h"
 
-#include <cmath>
-#include <optional>
-
-#include <QByteArray>
-
 #include "base/money_rounding.h"
 
 namespace tessaro {
@@ -12,17 +7,6 @@ namespace tessaro {
 namespace {
 
 const QString rupeeSign = QStringLiteral("\u20B9");
-
-// The decimal a double stands for: its fifteen leading significant digits, which a
-// double holds for certain; what lies past them is the noise of binary fractions. None
-// for infinity and NaN.
-std::optional<ExactAmount> decimalOf(double amount)
-{
-    if (!std::isfinite(amount))
-        return std::nullopt;
-    const auto decimal = ExactAmount::fromDecimalText(QByteArray::number(amount, 'g', 15).toStdString());
-    return decimal ? *decimal : ExactAmount::fromNumber(amount);
-}
 
 } // namespace
 
@@ -41,15 +25,6 @@ QString indianGrouping(const QString &digits)
     return head + grouped + QLatin1Char(',') + lastThree;
 }
 
-QString formatRupee(double amount)
-{
-    if (std::isnan(amount))
-        return rupeeSign + QStringLiteral("NaN");
-    if (std::isinf(amount))
-        return (amount < 0 ? QStringLiteral("-") : QString()) + rupeeSign + QStringLiteral("\u221E");
-    return formatRupee(decimalOf(amount).value_or(ExactAmount()));
-}
-
 QString formatRupee(const ExactAmount &amount)
 {
     const QString fixed = amountText(amount);
@@ -60,13 +35,6 @@ QString formatRupee(const ExactAmount &amount)
            + magnitude.mid(point);
 }
 
-QString formatRupeeUngrouped(double amount)
-{
-    const QString fixed = amountText(amount);
-    const bool negative = fixed.startsWith(QLatin1Char('-'));
-    return (negative ? QStringLiteral("-") : QString()) + rupeeSign + (negative ? fixed.mid(1) : fixed);
-}
-
 QString formatRupeeUngrouped(const ExactAmount &amount)
 {
     const QString fixed = amountText(amount);
@@ -74,20 +42,9 @@ QString formatRupeeUngrouped(const ExactAmount &amount)
     return (negative ? QStringLiteral("-") : QString()) + rupeeSign + (negative ? fixed.mid(1) : fixed);
 }
 
-QString amountText(double amount)
-{
-    const std::optional<ExactAmount> decimal = decimalOf(amount);
-    return decimal ? amountText(*decimal) : QString::number(amount, 'f', 2);
-}
-
 QString amountText(const ExactAmount &amount)
 {
     return roundToPaisa(amount).fixedText(2);
-}
-
-QString formatPlainAmount(double amount)
-{
-    return QStringLiteral("INR ") + amountText(amount);
 }
 
 QString formatPlainAmount(const ExactAmount &amount)

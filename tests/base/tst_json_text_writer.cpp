@@ -1,8 +1,4 @@
-#include <bit>
-#include <cmath>
-#include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <random>
 
 #include <QJsonArray>
@@ -18,7 +14,7 @@ using namespace tessaro;
 
 namespace {
 
-constexpr double twoTo53 = 9007199254740992.0;
+constexpr qint64 twoTo53 = qint64(1) << 53;
 
 QString units(std::initializer_list<char16_t> list)
 {
@@ -30,12 +26,12 @@ QByteArray qtText(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QByteArray writtenNumber(double number)
+QByteArray writtenWhole(qint64 number)
 {
     JsonTextWriter writer;
     writer.beginObject();
     writer.key(QLatin1StringView("v"));
-    writer.value(number);
+    writer.whole(number);
     writer.endObject();
     return writer.take();
 }
@@ -79,29 +75,6 @@ QString randomText(std::mt19937 &random)
     return text;
 }
 
-double randomNumber(std::mt19937_64 &random)
-{
-    switch (random() % 6) {
-    case 0: {
-        // Any bit pattern: tiny, huge, NaN and infinity included.
-        const quint64 bits = random();
-        double number;
-        std::memcpy(&number, &bits, sizeof number);
-        return number;
-    }
-    case 1:
-        return double(qint64(random() % 2000001) - 1000000) / 100; // money
-    case 2:
-        return double(qint64(random() >> 9) - (qint64(1) << 54)); // whole, around 2^53
-    case 3:
-        return std::ldexp(double(random() % 1000) + 0.5, int(random() % 200) - 100);
-    case 4:
-        return std::ldexp(double(random() % (1 << 20)), int(random() % 80)); // whole, up to 2^100
-    default:
-        return double(qint64(random() % 1000));
-    }
-}
-
 } // namespace
 
 class TestJsonTextWriter : public QObject
@@ -109,52 +82,33 @@ class TestJsonTextWriter : public QObject
     Q_OBJECT
 
 private slots:
-    void numbersAsQtWritesThem_data();
-    void numbersAsQtWritesThem();
+    void wholeNumbersAsQtWritesThem_data();
+    void wholeNumbersAsQtWritesThem();
     void textAsQtWritesIt_data();
     void textAsQtWritesIt();
-    void generatedValuesAsQtWritesThem();
+    void generatedTextAsQtWritesIt();
     void nestingAndRawValues();
-    void nonFiniteNumbersAreNullAndNoted();
     void exactFiguresAsPlainDecimals_data();
     void exactFiguresAsPlainDecimals();
     void sentQuotientReadsBackExactly();
 };
 
-void TestJsonTextWriter::numbersAsQtWritesThem_data()
+void TestJsonTextWriter::wholeNumbersAsQtWritesThem_data()
 {
-    QTest::addColumn<double>("number");
+    QTest::addColumn<qint64>("number");
     QTest::addColumn<QByteArray>("text");
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double infinity = std::numeric_limits<double>::infinity();
-    QTest::newRow("zero") << 0.0 << QByteArray("0");
-    QTest::newRow("negative zero") << -0.0 << QByteArray("0");
-    QTest::newRow("whole") << 42.0 << QByteArray("42");
-    QTest::newRow("negative whole") << -7.0 << QByteArray("-7");
-    QTest::newRow("money") << 2.05 << QByteArray("2.05");
-    QTest::newRow("binary fraction") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
-    QTest::newRow("small") << 1e-7 << QByteArray("1e-07");
+    QTest::newRow("zero") << qint64(0) << QByteArray("0");
+    QTest::newRow("whole") << qint64(42) << QByteArray("42");
+    QTest::newRow("negative whole") << qint64(-7) << QByteArray("-7");
     QTest::newRow("2^53") << twoTo53 << QByteArray("9007199254740992");
     QTest::newRow("-2^53") << -twoTo53 << QByteArray("-9007199254740992");
-    // Beyond 2^53 Qt keeps a double, written in its shortest form.
-    QTest::newRow("2^53 + 2") << twoTo53 + 2 << QByteArray("9007199254740994");
-    QTest::newRow("-(2^53 + 2)") << -(twoTo53 + 2) << QByteArray("-9007199254740994");
-    QTest::newRow("1e16") << 1e16 << QByteArray("1e+16");
-    QTest::newRow("2^63") << std::ldexp(1.0, 63) << QByteArray("9223372036854776000");
-    QTest::newRow("1e21") << 1e21 << QByteArray("1e+21");
-    QTest::newRow("large fraction") << 123456789.125 << QByteArray("123456789.125");
-    QTest::newRow("largest") << std::numeric_limits<double>::max() << QByteArray("1.7976931348623157e+308");
-    QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min() << QByteArray("5e-324");
-    QTest::newRow("NaN") << nan << QByteArray("null");
-    QTest::newRow("infinity") << infinity << QByteArray("null");
-    QTest::newRow("minus infinity") << -infinity << QByteArray("null");
 }
 
-void TestJsonTextWriter::numbersAsQtWritesThem()
+void TestJsonTextWriter::wholeNumbersAsQtWritesThem()
 {
-    QFETCH(double, number);
+    QFETCH(qint64, number);
     QFETCH(QByteArray, text);
-    const QByteArray written = writtenNumber(number);
+    const QByteArray written = writtenWhole(number);
     QCOMPARE(written, qtText(QJsonObject{{"v", number}}));
     QCOMPARE(written, "{\"v\":" + text + "}");
 }
@@ -187,19 +141,8 @@ void TestJsonTextWriter::textAsQtWritesIt()
     QCOMPARE(writtenText(text), qtText(QJsonObject{{text, text}}));
 }
 
-void TestJsonTextWriter::generatedValuesAsQtWritesThem()
+void TestJsonTextWriter::generatedTextAsQtWritesIt()
 {
-    std::mt19937_64 numbers(46);
-    for (int i = 0; i < 20000; ++i) {
-        const double number = randomNumber(numbers);
-        const QByteArray written = writtenNumber(number);
-        const QByteArray expected = qtText(QJsonObject{{"v", number}});
-        if (written != expected)
-            QFAIL(qPrintable(QStringLiteral("%1 (bits %2): %3 against %4")
-                                 .arg(QString::number(number, 'g', 17),
-                                      QString::number(std::bit_cast<quint64>(number), 16),
-                                      QString::fromLatin1(written), QString::fromLatin1(expected))));
-    }
     std::mt19937 texts(46);
     for (int i = 0; i < 20000; ++i) {
         const QString text = randomText(texts);
@@ -232,14 +175,14 @@ void TestJsonTextWriter::nestingAndRawValues()
     writer.rawValue(qtText(inner));
     writer.key(QLatin1StringView("list"));
     writer.beginArray();
-    writer.value(1.0);
+    writer.whole(1);
     writer.value(QLatin1StringView("two"));
     writer.null();
     writer.rawValue(qtText(inner));
     writer.beginArray();
     writer.beginArray();
     writer.endArray();
-    writer.value(3.5);
+    writer.figure(*ExactAmount::fromDecimalText("3.5"));
     writer.endArray();
     writer.endArray();
     writer.key(QLatin1StringView("nothing"));
@@ -252,20 +195,6 @@ void TestJsonTextWriter::nestingAndRawValues()
     writer.beginArray();
     writer.endArray();
     QCOMPARE(writer.take(), "[]");
-}
-
-void TestJsonTextWriter::nonFiniteNumbersAreNullAndNoted()
-{
-    JsonTextWriter writer;
-    writer.beginArray();
-    writer.value(1.5);
-    QVERIFY(writer.allFinite());
-    writer.value(std::numeric_limits<double>::infinity());
-    writer.value(2.0);
-    writer.endArray();
-    QVERIFY(!writer.allFinite());
-    QCOMPARE(writer.take(), "[1.5,null,2]");
-    QVERIFY(writer.allFinite());
 }
 
 void TestJsonTextWriter::exactFiguresAsPlainDecimals_data()
@@ -284,6 +213,9 @@ void TestJsonTextWriter::exactFiguresAsPlainDecimals_data()
     QTest::newRow("a lakh") << ExactAmount(100000) << 2 << QByteArray("100000");
     QTest::newRow("past a double's digits")
         << exact("12345678901234567.89") << 2 << QByteArray("12345678901234567.89");
+    QTest::newRow("sixteen digits") << exact("99999999999999.99") << 2 << QByteArray("99999999999999.99");
+    QTest::newRow("figure: seventeen whole digits")
+        << exact("12345678901234567") << -1 << QByteArray("12345678901234567");
     QTest::newRow("no minus before nothing") << exact("-0.004") << 2 << QByteArray("0");
     QTest::newRow("figure: a decimal as it is") << exact("62.64375") << -1 << QByteArray("62.64375");
     QTest::newRow("figure: a strip over 15")

@@ -1,5 +1,3 @@
-#include <limits>
-
 #include <QTest>
 
 #include "base/money_rounding.h"
@@ -19,7 +17,6 @@ private slots:
     void roundsToThePaisa();
     void everyMoneyTextRoundsAlike_data();
     void everyMoneyTextRoundsAlike();
-    void doubleTextsShowNonFiniteAmounts();
     void partsAddUpToTheRoundedSum_data();
     void partsAddUpToTheRoundedSum();
 };
@@ -62,25 +59,25 @@ void TestMoneyRounding::roundsToThePaisa()
 
 void TestMoneyRounding::everyMoneyTextRoundsAlike_data()
 {
-    QTest::addColumn<double>("amount");
+    QTest::addColumn<ExactAmount>("amount");
     QTest::addColumn<QString>("digits");
     // The values on which the screens' and the documents' own "two decimals" used to
     // disagree with one another.
-    QTest::newRow("2.675") << 2.675 << QStringLiteral("2.68");
-    QTest::newRow("1.005") << 1.005 << QStringLiteral("1.01");
-    QTest::newRow("-1.005") << -1.005 << QStringLiteral("-1.01");
-    QTest::newRow("-0.004") << -0.004 << QStringLiteral("0.00");
-    QTest::newRow("-0.005") << -0.005 << QStringLiteral("-0.01");
-    QTest::newRow("negative zero") << -0.0 << QStringLiteral("0.00");
-    QTest::newRow("0.995") << 0.995 << QStringLiteral("1.00");
-    QTest::newRow("1234.565") << 1234.565 << QStringLiteral("1234.57");
-    QTest::newRow("a sum with binary noise") << 54.004999999999995 << QStringLiteral("54.01");
-    QTest::newRow("a product with binary noise") << 0.1 * 3 << QStringLiteral("0.30");
+    QTest::newRow("2.675") << exact("2.675") << QStringLiteral("2.68");
+    QTest::newRow("1.005") << exact("1.005") << QStringLiteral("1.01");
+    QTest::newRow("-1.005") << exact("-1.005") << QStringLiteral("-1.01");
+    QTest::newRow("-0.004") << exact("-0.004") << QStringLiteral("0.00");
+    QTest::newRow("-0.005") << exact("-0.005") << QStringLiteral("-0.01");
+    QTest::newRow("0.995") << exact("0.995") << QStringLiteral("1.00");
+    QTest::newRow("1234.565") << exact("1234.565") << QStringLiteral("1234.57");
+    QTest::newRow("a sum of halves") << exact("27.0025") + exact("27.0025") << QStringLiteral("54.01");
+    QTest::newRow("a product") << exact("0.1") * 3 << QStringLiteral("0.30");
+    QTest::newRow("sixteen digits") << exact("99999999999999.99") << QStringLiteral("99999999999999.99");
 }
 
 void TestMoneyRounding::everyMoneyTextRoundsAlike()
 {
-    QFETCH(double, amount);
+    QFETCH(ExactAmount, amount);
     QFETCH(QString, digits);
     QCOMPARE(amountText(amount), digits);
     QCOMPARE(formatPlainAmount(amount), QStringLiteral("INR ") + digits);
@@ -91,14 +88,6 @@ void TestMoneyRounding::everyMoneyTextRoundsAlike()
     const qsizetype point = magnitude.indexOf(QLatin1Char('.'));
     QCOMPARE(formatRupee(amount),
              sign + QStringLiteral("₹") + indianGrouping(magnitude.left(point)) + magnitude.mid(point));
-}
-
-void TestMoneyRounding::doubleTextsShowNonFiniteAmounts()
-{
-    const double infinity = std::numeric_limits<double>::infinity();
-    QCOMPARE(amountText(infinity), QStringLiteral("inf"));
-    QCOMPARE(amountText(-infinity), QStringLiteral("-inf"));
-    QCOMPARE(amountText(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("nan"));
 }
 
 void TestMoneyRounding::partsAddUpToTheRoundedSum_data()

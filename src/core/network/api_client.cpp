@@ -17,6 +17,7 @@
 
 #include "core/config/app_config.h"
 #include "core/network/idempotency_key.h"
+#include "core/network/kept_body.h"
 #include "core/network/reply_body.h"
 #include "core/network/same_origin_redirects.h"
 #include "core/threading/worker_thread.h"
@@ -292,6 +293,15 @@ QCoro::Task<ApiResponse> ApiClient::writeText(QByteArray method, QString path, Q
     request.bodyText = std::move(bodyText);
     request.isAnswer = std::move(isAnswer);
     return send(std::move(request));
+}
+
+QCoro::Task<ApiResponse> ApiClient::writeKept(QByteArray method, QString path, QJsonValue kept,
+                                              QByteArray key, AnswerCheck isAnswer)
+{
+    if (std::optional<QByteArray> text = keptBodyText(kept))
+        return writeText(std::move(method), std::move(path), std::move(*text), std::move(key),
+                         std::move(isAnswer));
+    return write(std::move(method), std::move(path), std::move(kept), std::move(key), std::move(isAnswer));
 }
 
 RequestCredentials ApiClient::currentCredentials() const

@@ -78,6 +78,10 @@ public:
     // stays the decimal it was written as, which a QJsonValue would hold as a double.
     QCoro::Task<ApiResponse> writeText(QByteArray method, QString path, QByteArray bodyText, QByteArray key,
                                        AnswerCheck isAnswer);
+    // The same with the body a booking keeps (keptBody()): its text sent byte for byte,
+    // or, for one an older client kept as an object, that object written as it went then.
+    QCoro::Task<ApiResponse> writeKept(QByteArray method, QString path, QJsonValue kept, QByteArray key,
+                                       AnswerCheck isAnswer);
 
     // Requests handed to the network and not yet answered, with those waiting for a
     // connection. A caller resumes with its reply in the same turn of the event loop

@@ -4,6 +4,7 @@
 
 #include "base/json_read.h"
 #include "core/network/answer_expectation.h"
+#include "base/json_text_writer.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "core/state/session_source.h"
@@ -221,11 +222,19 @@ BillingRepository::fetchDoctorCommissions(std::optional<qint64> doctorId, QStrin
 QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString startDate, QString endDate,
                                                          QByteArray key)
 {
-    const QJsonObject body{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}};
+    using namespace Qt::Literals::StringLiterals;
+    // The days in the order the server documents, which a QJsonObject would sort away.
+    JsonTextWriter body;
+    body.beginObject();
+    body.key("startDate"_L1);
+    body.value(QStringView(startDate));
+    body.key("endDate"_L1);
+    body.value(QStringView(endDate));
+    body.endObject();
     // A settlement the answer names must be this doctor's.
     const AnswerExpectation isAnswer =
         AnswerExpectation(AnswerExpectation::Data::Optional).id(QStringLiteral("doctorId"), id);
-    co_await _client->write("POST", QStringLiteral("/doctors/%1/settle").arg(id), body, key, isAnswer);
+    co_await _client->writeText("POST", QStringLiteral("/doctors/%1/settle").arg(id), body.take(), key, isAnswer);
 }
 
 } // namespace tessaro

@@ -77,7 +77,7 @@ QByteArray queuedBillText(const QString &clientRef, QByteArrayView invoiceJson, 
     // under another business's session must not send it with that one's credentials.
     writer.key(OfflineSyncQueueService::tenantKey);
     if (tenant)
-        writer.value(double(*tenant));
+        writer.whole(*tenant);
     else
         writer.null();
     writer.endObject();

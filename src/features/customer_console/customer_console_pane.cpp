@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/network/kept_body.h"
 #include "core/state/provider_container.h"
 #include "features/customer_console/combined_invoices_preview_opener.h"
 #include "features/customer_console/credit_limit_dialog.h"
@@ -12,7 +13,6 @@
 #include "features/customer_console/payment_receipt_dialog.h"
 #include "features/customer_console/record_payment_dialog.h"
 #include "features/parties/party_error_text.h"
-#include "features/parties/payment_body.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/empty_state.h"
@@ -131,7 +131,7 @@ QCoro::Task<void> CustomerConsolePane::askPayment(CustomerModel customer, QList<
     const qint64 customerId = customer.id;
     co_await showRecordPaymentDialog(
         this, std::move(pending), [console, customerId](CustomerPayment payment) {
-            return console->recordPayment(customerId, paymentBody(payment.body), std::move(payment.description));
+            return console->recordPayment(customerId, keptBody(payment.body), std::move(payment.description));
         });
 }
 

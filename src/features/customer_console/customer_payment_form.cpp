@@ -1,10 +1,10 @@
 #include "features/customer_console/customer_payment_form.h"
 
 #include "base/iso_date_time.h"
-#include "base/json_text_writer.h"
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
 #include "features/customer_console/customer_console_logic.h"
+#include "features/parties/payment.h"
 
 namespace tessaro {
 
@@ -52,27 +52,8 @@ std::optional<QString> checkPaymentAmount(const QString &text, const ExactAmount
 QByteArray customerPaymentBody(qint64 invoiceId, const QString &amountText, const QString &mode,
                                const QString &referenceNo, const QString &notes)
 {
-    using namespace Qt::Literals::StringLiterals;
-    const auto textOrNull = [](JsonTextWriter &writer, const QString &text) {
-        if (text.isEmpty())
-            writer.null();
-        else
-            writer.value(QStringView(text));
-    };
-    JsonTextWriter writer;
-    writer.beginObject();
-    writer.key("amount"_L1);
-    writer.value(readTypedMoney(amountText).value_or(ExactAmount()), 2);
-    writer.key("invoiceId"_L1);
-    writer.whole(invoiceId);
-    writer.key("notes"_L1);
-    textOrNull(writer, notes);
-    writer.key("paymentMode"_L1);
-    writer.value(QStringView(mode));
-    writer.key("referenceNo"_L1);
-    textOrNull(writer, referenceNo);
-    writer.endObject();
-    return writer.take();
+    return Payment{readTypedMoney(amountText).value_or(ExactAmount()), invoiceId, mode, referenceNo, notes}
+        .bodyText();
 }
 
 } // namespace tessaro

@@ -19,7 +19,8 @@
 #include "features/customer_console/customer_console_logic.h"
 #include "features/parties/dialog_save.h"
 #include "features/parties/party_form_field.h"
-#include "features/parties/payment_body.h"
+#include "features/parties/payment.h"
+#include "core/network/kept_body.h"
 #include "features/parties/party_widgets.h"
 #include "shared/theme/app_theme.h"
 #include "base/rupee_format.h"
@@ -208,7 +209,7 @@ QCoro::Task<void> RecordPaymentDialog::submit()
     const QByteArray body = customerPaymentBody(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
                                                 _referenceCtrl->text(), _notesCtrl->text());
     const CustomerPayment payment{body, QStringLiteral("The payment of ")
-                                            + formatRupee(paymentAmount(paymentBody(body)))};
+                                            + formatRupee(Payment::amountOf(keptBody(body)))};
     if (!_send) {
         _result = payment;
         accept();

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "base/app_error.h"
+#include "base/json_text_writer.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 
@@ -52,10 +53,17 @@ bool OnlineOrdersRepository::isStatusAnswer(const QJsonValue &reply, qint64 id, 
 QCoro::Task<OnlineOrder> OnlineOrdersRepository::updateOrderStatus(qint64 id, QString status, QByteArray key)
 {
     const std::shared_ptr<ApiClient> client = _client;
-    const ApiResponse response = co_await client->write(
-        "PUT", QStringLiteral("/online-orders/%1/status").arg(id),
-        QJsonObject{{QStringLiteral("status"), status}}, key,
-        [id, status](const QJsonValue &reply) { return isStatusAnswer(reply, id, status); });
+    using namespace Qt::Literals::StringLiterals;
+    // Written as every booking's body is, by the one writer of exact text.
+    JsonTextWriter body;
+    body.beginObject();
+    body.key("status"_L1);
+    body.value(QStringView(status));
+    body.endObject();
+    const ApiResponse response =
+        co_await client->writeText("PUT", QStringLiteral("/online-orders/%1/status").arg(id), body.take(),
+                                   key,
+                                   [id, status](const QJsonValue &reply) { return isStatusAnswer(reply, id, status); });
     co_return OnlineOrder::fromJson(envelope::requiredData(response.body));
 }
 

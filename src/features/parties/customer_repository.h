@@ -47,7 +47,8 @@ public:
     // POST "/customers/{id}/payments". The caller makes one key per payment and gives
     // the same key again when it retries that payment, so the server books a payment
     // whose reply was lost only once; a null key is refused before anything is sent. The
-    // payment is its JSON text (paymentBody()), sent as it is, or an object.
+    // payment is the body a booking keeps (Payment::kept()), sent as written, or an
+    // object an older client kept, sent as it went then.
     QCoro::Task<> recordPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey);
 
     // GET "/suppliers" without paging: every supplier, in the server's order.

@@ -19,7 +19,7 @@
 #include "core/state/generation_counter.h"
 #include "core/state/sent_figures.h"
 #include "features/parties/party_error_text.h"
-#include "features/parties/payment_body.h"
+#include "features/parties/payment.h"
 
 namespace tessaro {
 
@@ -196,7 +196,7 @@ public:
         // The server took the payment on screen; not when a kept one went in its place.
         bool sent = false;
     };
-    // The body is the payment's JSON text (paymentBody()), or one kept as an object.
+    // The body is the payment's JSON text (Payment::kept()), or one kept as an object.
     using PaymentPost = std::function<QCoro::Task<>(QJsonValue body, QUuid key)>;
     QCoro::Task<PaymentOutcome> bookPayment(std::shared_ptr<BookingActions> bookings,
                                             BookingActions::Booking booking, QString failurePrefix,
@@ -216,10 +216,9 @@ public:
                 // sent: its dialog stays open with it.
                 sent = booked && figures.typedSent();
                 if (booked && figures.body())
-                    fields.message = figures.told(
-                        QStringLiteral("Payment of ")
-                        + formatRupee(paymentAmount(*figures.body()))
-                        + QStringLiteral(" recorded"));
+                    fields.message = figures.told(QStringLiteral("Payment of ")
+                                                  + formatRupee(Payment::amountOf(*figures.body()))
+                                                  + QStringLiteral(" recorded"));
             },
             [figures](QString text) { return figures.toldWith(std::move(text)); });
         co_return PaymentOutcome{done, sent};

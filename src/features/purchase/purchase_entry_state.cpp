@@ -6,6 +6,7 @@
 
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
+#include "core/network/kept_body.h"
 #include "core/state/booking_actions.h"
 #include "core/state/sent_figures.h"
 #include "core/state/provider_container.h"
@@ -34,9 +35,9 @@ QString messageText(const QJsonValue &message)
 // One try of a purchase, its result kept where the caller reads it.
 QCoro::Task<void> sendPurchase(std::shared_ptr<PurchaseRepository> repository,
                                std::shared_ptr<std::optional<PurchaseSubmitResult>> result, QByteArray key,
-                               QJsonObject payload)
+                               QJsonValue body)
 {
-    *result = co_await repository->submitPurchase(std::move(payload), std::move(key));
+    *result = co_await repository->submitPurchase(std::move(body), std::move(key));
 }
 
 } // namespace
@@ -243,7 +244,8 @@ QCoro::Task<void> PurchaseEntryState::submit()
         _host.showMessage(*refusal);
         co_return;
     }
-    const QJsonObject payload = purchasePayload(_fields);
+    // Kept and sent as the text written, so that every figure reaches the server as typed.
+    const QJsonValue payload = keptBody(purchaseBodyJson(_fields));
     const auto repository = _container.readShared(purchaseRepositoryProvider);
     const std::shared_ptr<BookingActions> bookings = _container.readShared(bookingActionsProvider);
     // The entry is the subject, not what is typed in it: the supplier is only a typed
@@ -263,9 +265,10 @@ QCoro::Task<void> PurchaseEntryState::submit()
     std::exception_ptr failure;
     bool sent = false;
     try {
-        sent = co_await bookings->run(booking, figures.noting([repository, result](QByteArray key, QJsonValue body) {
-            return sendPurchase(repository, result, std::move(key), body.toObject());
-        }));
+        sent = co_await bookings->run(
+            booking, figures.noting([repository, result](QByteArray key, QJsonValue body) {
+                return sendPurchase(repository, result, std::move(key), std::move(body));
+            }));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QJsonDocument>
-
 #include "base/json_text_writer.h"
 
 #include "features/purchase/purchase_review.h"
@@ -65,18 +63,13 @@ void writePurchaseItem(JsonTextWriter &writer, const PurchaseLine &line)
     writer.endObject();
 }
 
-QJsonObject readBack(QByteArray text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
-
 } // namespace
 
-QJsonObject purchaseItemJson(const PurchaseLine &line)
+QByteArray purchaseItemText(const PurchaseLine &line)
 {
     JsonTextWriter writer(512);
     writePurchaseItem(writer, line);
-    return readBack(writer.take());
+    return writer.take();
 }
 
 QByteArray purchaseBodyJson(const PurchaseEntryFields &entry)
@@ -102,11 +95,6 @@ QByteArray purchaseBodyJson(const PurchaseEntryFields &entry)
     writer.value(entry.supplierName.trimmed());
     writer.endObject();
     return writer.take();
-}
-
-QJsonObject purchasePayload(const PurchaseEntryFields &entry)
-{
-    return readBack(purchaseBodyJson(entry));
 }
 
 std::optional<QString> purchaseSubmitRefusal(const PurchaseEntryFields &entry)

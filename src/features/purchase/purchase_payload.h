@@ -3,7 +3,6 @@
 #include <optional>
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 
 #include "features/purchase/purchase_entry_fields.h"
@@ -11,20 +10,17 @@
 
 namespace tessaro {
 
-// One received batch as POST "/purchases" takes it. The server counts stock in tablets,
-// so the quantity is strips × tablets per strip, and it takes the rate as the batch's
-// sale price. A batch or expiry left empty goes as "UNKNOWN" / "2099-12", which the
-// server expects.
-QJsonObject purchaseItemJson(const PurchaseLine &line);
+// One received batch as POST "/purchases" takes it, as compact JSON text. The server
+// counts stock in tablets, so the quantity is strips × tablets per strip, and it takes
+// the rate as the batch's sale price. A batch or expiry left empty goes as "UNKNOWN" /
+// "2099-12", which the server expects.
+QByteArray purchaseItemText(const PurchaseLine &line);
 
 // The body of POST "/purchases" as compact JSON text: supplier, invoice number, the
 // discount as typed (0 when it is not a number), branch 1 and the complete lines in the
 // page's order. Every figure is written from its exact value as the decimal it is,
-// never through a double.
+// never through a double, and goes to the server as written.
 QByteArray purchaseBodyJson(const PurchaseEntryFields &entry);
-// The same body read back as an object, as a booking carries it: each figure, a decimal
-// of at most seventeen significant digits, is written out again as the same decimal.
-QJsonObject purchasePayload(const PurchaseEntryFields &entry);
 
 // Why the entry cannot be posted, or none: supplier and invoice number are needed, no
 // line may wait for review, and one line must be complete (batch and expiry may be

@@ -17,7 +17,7 @@ PurchaseRepository::PurchaseRepository(std::shared_ptr<ApiClient> client)
     : _client(std::move(client))
 {}
 
-QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonObject payload, QByteArray key)
+QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonValue kept, QByteArray key)
 {
     // Only the server's account of the purchase books it: a 2xx that does not read as one
     // leaves it kept under its key, never told as failed, never entered again.
@@ -26,7 +26,7 @@ QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonObject
         return PurchaseSubmitResult::isAnswerTo(body, invoiceNumber);
     };
     const ApiResponse reply =
-        co_await _client->write("POST", QStringLiteral("/purchases"), payload, key, isAnswer);
+        co_await _client->writeKept("POST", QStringLiteral("/purchases"), std::move(kept), key, isAnswer);
     co_return PurchaseSubmitResult::fromReply(reply.body);
 }
 

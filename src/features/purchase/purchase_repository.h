@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -30,12 +31,12 @@ public:
 
     explicit PurchaseRepository(std::shared_ptr<ApiClient> client);
 
-    // POST "/purchases" with `payload` (see purchasePayload); the server adds the
-    // batches to the stock.
+    // POST "/purchases" with the body a booking keeps (keptBody() of purchaseBodyJson()),
+    // sent as written; the server adds the batches to the stock.
     // Sent under `key`, made once per purchase and kept across its retries. A 2xx books it
     // only when its body reads as the saved purchase; any other answer but the server's
     // own refusal leaves it unknown (see verdictOf).
-    QCoro::Task<PurchaseSubmitResult> submitPurchase(QJsonObject payload, QByteArray key);
+    QCoro::Task<PurchaseSubmitResult> submitPurchase(QJsonValue kept, QByteArray key);
 
     // POST "/purchases/parse-ai": the server reads a scanned bill, taking up to
     // scanReceiveTimeout to answer once the upload is through.

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/network/api_client.h"
+#include "core/network/kept_body.h"
 #include "core/network/reply_envelope.h"
 #include "core/network/server_words.h"
 #include "core/state/booking_actions.h"
@@ -19,6 +20,7 @@
 #include "base/app_error.h"
 #include "base/json_exact.h"
 #include "base/json_read.h"
+#include "base/json_text_writer.h"
 #include "base/number_text.h"
 #include "base/typed_number.h"
 #include "shared/widgets/line_icon.h"
@@ -51,7 +53,22 @@ QCoro::Task<void> postReturn(std::shared_ptr<ApiClient> client, QString path, QJ
                              std::shared_ptr<QJsonValue> reply)
 {
     *reply =
-        (co_await client->write("POST", std::move(path), std::move(body), key, isSupplierReturnAnswer)).body;
+        (co_await client->writeKept("POST", std::move(path), std::move(body), key, isSupplierReturnAnswer)).body;
+}
+
+// An id of the server's batch record as the server wrote it: a text as text, a number as
+// the same number, anything else (none) as null.
+void writeId(JsonTextWriter &writer, const QJsonValue &id)
+{
+    if (id.isString()) {
+        const QString text = id.toString();
+        writer.value(QStringView(text));
+    } else if (const std::optional<ExactAmount> number =
+                   id.isDouble() ? json::lenientExact(id) : std::nullopt) {
+        writer.figure(*number);
+    } else {
+        writer.null();
+    }
 }
 
 } // namespace
@@ -71,18 +88,24 @@ std::optional<QString> supplierReturnQuantityError(double quantity, double avail
     return std::nullopt;
 }
 
-QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch, double quantity,
-                                                       const QString &reason)
+QByteArray supplierReturnBody(const QJsonObject &batch, const ExactAmount &quantity, const QString &reason)
 {
-    const QJsonValue supplier = batch.value(QStringLiteral("supplierId"));
+    using namespace Qt::Literals::StringLiterals;
     const QString trimmed = reason.trimmed();
-    return {
-        {QStringLiteral("batchId"), batch.value(QStringLiteral("id"))},
-        {QStringLiteral("supplierId"), supplier.isUndefined() ? QJsonValue(QJsonValue::Null) : supplier},
-        {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("returnReason"), trimmed},
-        {QStringLiteral("remarks"), trimmed},
-    };
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key("batchId"_L1);
+    writeId(writer, batch.value(QStringLiteral("id")));
+    writer.key("supplierId"_L1);
+    writeId(writer, batch.value(QStringLiteral("supplierId")));
+    writer.key("quantity"_L1);
+    writer.figure(quantity);
+    writer.key("returnReason"_L1);
+    writer.value(QStringView(trimmed));
+    writer.key("remarks"_L1);
+    writer.value(QStringView(trimmed));
+    writer.endObject();
+    return writer.take();
 }
 
 namespace {
@@ -258,9 +281,9 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     }
     QPointer<SupplierReturnDialog> self(this);
     setBusy(true);
-    QJsonObject body;
-    for (const auto &[key, value] : supplierReturnFields(_batch, quantity, _reason->toPlainText()))
-        body.insert(key, value);
+    // Kept and sent as the text written, so the quantity goes as the figure read.
+    const QJsonValue body =
+        keptBody(supplierReturnBody(_batch, ExactAmount::fromNumber(quantity), _reason->toPlainText()));
     const QString path =
         QStringLiteral("/medicines/") + QString::number(_medicine.id) + QStringLiteral("/returns");
     ProviderContainer &container = _container;
@@ -290,7 +313,8 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
         if (sent && figures.kept() && figures.body())
             success = figures.toldWith(supplierReturnBookedText(
                 *reply,
-                wholeQuantityText(json::lenientExact(figures.body()->toObject().value(QStringLiteral("quantity")), 0))
+                wholeQuantityText(
+                    keptFigure(*figures.body(), QByteArrayLiteral("quantity")).value_or(ExactAmount()))
                     + QStringLiteral(" of ") + medicineName));
         else if (sent)
             success = supplierReturnSuccessText(*reply);

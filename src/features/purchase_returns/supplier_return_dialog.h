@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/exact_amount.h"
 #include "features/medicine/medicine_item.h"
 
 class QLineEdit;
@@ -28,11 +29,11 @@ class ProviderContainer;
 double batchAvailableQuantity(const QJsonObject &batch);
 // The red notice for a quantity that cannot go back, or none when it may.
 std::optional<QString> supplierReturnQuantityError(double quantity, double available);
-// The body of POST "/medicines/{id}/returns", in the order the server documents:
-// "batchId", "supplierId" (the batch's own, null without one), "quantity", then the
-// trimmed reason as "returnReason" and again as "remarks".
-QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch, double quantity,
-                                                       const QString &reason);
+// The body of POST "/medicines/{id}/returns" as JSON text, in the order the server
+// documents: "batchId", "supplierId" (the batch's own, null without one), "quantity" as
+// the exact figure given, then the trimmed reason as "returnReason" and again as
+// "remarks".
+QByteArray supplierReturnBody(const QJsonObject &batch, const ExactAmount &quantity, const QString &reason);
 // The server's answer to a return: "success" the JSON true, and "data", when there, the
 // return booked, an object whose "returnNumber" is a text when given. Any other 2xx (a
 // gateway's "success": false, "{}", the batch list) leaves the return unknown.

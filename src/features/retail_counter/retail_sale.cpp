@@ -153,8 +153,6 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
     writer.key("paymentMode"_L1);
     writer.value(posPaymentModeName(mode));
     writer.endObject();
-    if (!writer.allFinite())
-        throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
     return writer.take();
 }
 

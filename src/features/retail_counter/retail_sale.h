@@ -52,9 +52,8 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines);
 // price of one tablet. A sale without a branch or patient goes out under branch 1 and
 // customer 1, the server's defaults. Byte for byte what QJsonDocument writes of the same
 // body built as a QJsonObject, written straight from the lines, since building and
-// writing the QJsonObject was most of the work of a sale queued offline. A bill holding
-// a number JSON cannot carry (NaN, infinity) throws AppError: it is refused before
-// anything is sent, rather than sent with null in its place.
+// writing the QJsonObject was most of the work of a sale queued offline. Every figure
+// is exact, so none can be a number JSON cannot carry.
 QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
                           const QList<PosCartLine> &lines);
 

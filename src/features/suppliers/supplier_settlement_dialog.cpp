@@ -13,7 +13,8 @@
 #include "features/parties/dialog_save.h"
 #include "features/parties/party_form_field.h"
 #include "features/parties/party_widgets.h"
-#include "features/parties/payment_body.h"
+#include "core/network/kept_body.h"
+#include "features/parties/payment.h"
 #include "features/suppliers/suppliers_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_keys.h"
@@ -60,9 +61,9 @@ bool SupplierSettlementDialog::validate()
 QCoro::Task<bool> SupplierSettlementDialog::save()
 {
     std::shared_ptr<SuppliersState> suppliers = _suppliers;
-    const QJsonValue body = paymentBody(settlementBody(_amount->text()));
+    const QJsonValue body = keptBody(settlementBody(_amount->text()));
     const QString description =
-        QStringLiteral("The payment of %1 to %2").arg(formatRupee(paymentAmount(body)), _supplier.name);
+        QStringLiteral("The payment of %1 to %2").arg(formatRupee(Payment::amountOf(body)), _supplier.name);
     co_return co_await suppliers->recordSupplierPayment(_supplier.id, body, description);
 }
 

@@ -6,6 +6,7 @@
 #include "base/iso_date_time.h"
 #include "base/json_text_writer.h"
 #include "features/parties/customer_form.h"
+#include "features/parties/payment.h"
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
 
@@ -130,17 +131,12 @@ std::optional<QString> checkSettlementAmount(const QString &text)
 
 QByteArray settlementBody(const QString &amountText)
 {
-    using namespace Qt::Literals::StringLiterals;
-    JsonTextWriter writer;
-    writer.beginObject();
-    writer.key("amount"_L1);
-    writer.value(readTypedMoney(amountText).value_or(ExactAmount()), 2);
-    writer.key("notes"_L1);
-    writer.value("Manual dues settlement payment"_L1);
-    writer.key("paymentMode"_L1);
-    writer.value("cash"_L1);
-    writer.endObject();
-    return writer.take();
+    return Payment{readTypedMoney(amountText).value_or(ExactAmount()),
+                   std::nullopt,
+                   QStringLiteral("cash"),
+                   {},
+                   QStringLiteral("Manual dues settlement payment")}
+        .bodyText();
 }
 
 } // namespace tessaro

@@ -100,10 +100,6 @@ QByteArray wholesaleInvoiceJson(const WholesaleCounterFields &fields, qint64 bra
     writer.key("paymentMode"_L1);
     writer.value(posPaymentModeName(wholesalePaymentMode(fields.b2bPaymentMode)));
     writer.endObject();
-    // A GST rate JSON cannot carry would go as null: the invoice is refused before
-    // anything is sent.
-    if (!writer.allFinite())
-        throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
     return writer.take();
 }
 

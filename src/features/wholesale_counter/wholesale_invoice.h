@@ -25,7 +25,7 @@ PosPaymentMode wholesalePaymentMode(const QString &choice);
 // text sent and queued. Each item carries the medicine and the batch chosen on its line,
 // a quantity in single units and the strip rate per single unit; the server works out
 // the totals and the number. Every figure is written from its exact value, never through
-// a double. A GST rate JSON cannot carry (NaN, infinity) throws AppError.
+// a double.
 QByteArray wholesaleInvoiceJson(const WholesaleCounterFields &fields, qint64 branchId);
 // The same body read back as an object, for what reads its members.
 QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId);

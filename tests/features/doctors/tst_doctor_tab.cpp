@@ -356,6 +356,9 @@ void TestDoctorTab::settledForTheDayShown()
     const QJsonObject body = f.server.requestsTo("POST", doctorPath(4) + "/settle").last().json().toObject();
     QCOMPARE(body.value("startDate"), "2025-03-05");
     QCOMPARE(body.value("endDate"), "2025-03-05");
+    // The days in the order the server documents, written as one text.
+    QCOMPARE(f.server.requestsTo("POST", doctorPath(4) + "/settle").last().body,
+             QByteArray(R"({"startDate":"2025-03-05","endDate":"2025-03-05"})"));
 }
 
 void TestDoctorTab::doctorFormChecks_data()

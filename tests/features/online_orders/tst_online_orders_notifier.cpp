@@ -130,6 +130,7 @@ void TestOnlineOrdersNotifier::sendsTheStatusChange()
     QCOMPARE(changed.orderStatus, "ACCEPTED");
     const RecordedRequest request = fixture.server.requestsTo("PUT", statusPath(17)).last();
     QCOMPARE(request.json(), QJsonValue(QJsonObject{{"status", "ACCEPTED"}}));
+    QCOMPARE(request.body, QByteArray(R"({"status":"ACCEPTED"})"));
     QVERIFY(request.query.isEmpty());
 
     // A reply without the order is no answer to the change: it fails as a 2xx that is

@@ -4,7 +4,7 @@
 
 #include "features/customer_console/customer_payment_form.h"
 #include "features/parties/parties_fixture.h"
-#include "features/parties/payment_body.h"
+#include "core/network/kept_body.h"
 #include "base/typed_number.h"
 #include "features/suppliers/supplier_view.h"
 #include "support/async.h"
@@ -28,7 +28,7 @@ using Booking = std::function<std::pair<QString, QString>(PartiesFixture &, cons
 std::pair<QString, QString> customerPayment(PartiesFixture &f, const QString &typed)
 {
     f.serveLedgers({7});
-    const QJsonValue body = paymentBody(
+    const QJsonValue body = keptBody(
         customerPaymentBody(41, typed, QStringLiteral("online"), QStringLiteral("UTR 88"), QString()));
     await(f.consoleState().recordPayment(7, body, QStringLiteral("The payment")));
     return {customerPath(7) + QStringLiteral("/payments"),
@@ -38,7 +38,7 @@ std::pair<QString, QString> customerPayment(PartiesFixture &f, const QString &ty
 std::pair<QString, QString> supplierPayment(PartiesFixture &f, const QString &typed)
 {
     f.servePayments({3});
-    await(f.suppliersState().recordSupplierPayment(3, paymentBody(settlementBody(typed)),
+    await(f.suppliersState().recordSupplierPayment(3, keptBody(settlementBody(typed)),
                                                    QStringLiteral("The payment")));
     return {supplierPaymentsPath(3), QString()};
 }
@@ -81,6 +81,9 @@ void TestPaymentBody::serverReceivesTheTypedDecimal_data()
     } amounts[] = {
         {"paise", "1234.05", "1234.05", "₹1,234.05"},
         {"a crore less a paisa", "99999999.99", "99999999.99", "₹9,99,99,999.99"},
+        // Sixteen digits: a double's neighbour ends in .98.
+        {"sixteen digits", "99999999999999.99", "99999999999999.99", "₹9,99,99,99,99,99,999.99"},
+        {"seventeen whole digits", "12345678901234567", "12345678901234567", "₹12,34,56,78,90,12,34,567.00"},
         {"trailing zero dropped", "0.30", "0.3", "₹0.30"},
         {"a round lakh", "100000", "100000", "₹1,00,000.00"},
         // Beyond what a double holds: its neighbour would go as 12345678901234568.

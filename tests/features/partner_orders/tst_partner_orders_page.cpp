@@ -520,6 +520,8 @@ void TestPartnerOrdersPage::createSendsTheTypedQuantityExactly_data()
     QTest::newRow("seventeen significant digits") << "1000000000000000.1" << QByteArray("1000000000000000.1");
     // A double would send 12345678901234568.
     QTest::newRow("beyond a double") << "12345678901234567" << QByteArray("12345678901234567");
+    // A double would send 10000000000000000.
+    QTest::newRow("sixteen digits") << "9999999999999999" << QByteArray("9999999999999999");
 }
 
 // The quantity goes as the decimal typed, byte for byte, never through a double or as

@@ -2,11 +2,14 @@
 
 #include <optional>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include "features/parties/supplier_model.h"
 #include "features/purchase/purchase_line.h"
+#include "features/purchase/purchase_payload.h"
 #include "features/purchase/purchase_preview_opener.h"
 #include "support/recording_page_host.h"
 
@@ -59,5 +62,16 @@ public:
         co_return;
     }
 };
+
+// A line's part of the body, and the whole body, read for a test to look into.
+inline QJsonObject sentItem(const PurchaseLine &line)
+{
+    return QJsonDocument::fromJson(purchaseItemText(line)).object();
+}
+
+inline QJsonObject sentBody(const PurchaseEntryFields &entry)
+{
+    return QJsonDocument::fromJson(purchaseBodyJson(entry)).object();
+}
 
 } // namespace tessaro::test::purchase

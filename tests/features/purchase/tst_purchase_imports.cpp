@@ -22,6 +22,7 @@
 using namespace tessaro;
 using namespace tessaro::test;
 using shell::api;
+using tessaro::test::purchase::sentItem;
 
 namespace {
 
@@ -167,10 +168,8 @@ private slots:
     void submitSendsTheImportedTablets()
     {
         const PurchaseLine line = purchaseLinesFromItems({item(61, 7)}).constFirst();
-        QCOMPARE(purchaseItemJson(line).value("quantity").toDouble(), 61.0);
-        QCOMPARE(purchaseItemJson(purchaseLinesFromItems({item(25, 10)}).constFirst())
-                     .value("quantity")
-                     .toDouble(),
+        QCOMPARE(sentItem(line).value("quantity").toDouble(), 61.0);
+        QCOMPARE(sentItem(purchaseLinesFromItems({item(25, 10)}).constFirst()).value("quantity").toDouble(),
                  25.0);
     }
 

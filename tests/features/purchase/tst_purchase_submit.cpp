@@ -8,6 +8,8 @@
 #include "core/network/api_error.h"
 #include "core/state/booking_actions.h"
 #include "features/purchase/purchase_entry_state.h"
+#include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_import_results.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/lookups/shared_lookups.h"
@@ -222,6 +224,79 @@ private slots:
                                        {"rackLocation", ""},
                                        {"drugSchedule", "OTC"}};
         QCOMPARE(items.at(1).toObject(), expectedDolo);
+    }
+
+    // Each figure reaches the server as the decimal typed or imported, digit for digit,
+    // however many digits a double would lose of it.
+    void figuresReachTheServerAsTyped_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("mrp");
+        QTest::addColumn<QString>("gst");
+        QTest::addColumn<QByteArray>("sent");
+        for (const bool imported : {false, true}) {
+            const char *const road = imported ? "imported" : "typed";
+            QTest::addRow("%s: sixteen-digit discount", road)
+                << imported << "99999999999999.99"
+                << "15.5"
+                << "22"
+                << "12" << QByteArray(R"("discount":99999999999999.99,)");
+            QTest::addRow("%s: seventeen-digit rate", road)
+                << imported << "0"
+                << "9999999.9999999999"
+                << "10000000"
+                << "12"
+                << QByteArray(R"("purchasePrice":9999999.9999999999,"quantity":30,"rackLocation":"",)"
+                              R"("salePrice":9999999.9999999999,)");
+            QTest::addRow("%s: seventeen-digit MRP", road)
+                << imported << "0"
+                << "15.5"
+                << "1234567.8912345678"
+                << "12" << QByteArray(R"("mrp":1234567.8912345678,)");
+            QTest::addRow("%s: seventeen-digit GST", road)
+                << imported << "0"
+                << "15.5"
+                << "22"
+                << "45.123456789012345" << QByteArray(R"("gstPercent":45.123456789012345,)");
+        }
+    }
+
+    void figuresReachTheServerAsTyped()
+    {
+        QFETCH(bool, imported);
+        QFETCH(QString, discount);
+        QFETCH(QString, rate);
+        QFETCH(QString, mrp);
+        QFETCH(QString, gst);
+        QFETCH(QByteArray, sent);
+        SubmitFixture fixture;
+        fixture.server().enqueue("POST", purchasesPath, savedReply({{"lineCount", 1}, {"grandTotal", 100}}));
+        PurchaseLine typed = line("Azee 500", "3", rate, gst);
+        typed.mrp = mrp;
+        if (imported) {
+            B2BInvoiceItem item;
+            item.medicineName = QStringLiteral("Azee 500");
+            item.quantity = ExactAmount(30);
+            item.unitsPerPack = 10;
+            item.purchasePrice = *ExactAmount::fromDecimalText(rate.toStdString());
+            item.mrp = *ExactAmount::fromDecimalText(mrp.toStdString());
+            item.gstPercent = *ExactAmount::fromDecimalText(gst.toStdString());
+            QVERIFY(fixture.entry().applyImport(QStringLiteral("Apex"), QStringLiteral("SUP-77"),
+                                                std::nullopt, purchaseLinesFromItems({item})));
+        } else {
+            fixture.entry().setSupplierName(QStringLiteral("Apex"));
+            fixture.entry().setInvoiceNumber(QStringLiteral("SUP-77"));
+            fixture.entry().replaceLines({typed});
+        }
+        fixture.entry().setDiscountText(discount);
+
+        fixture.submit();
+        QCOMPARE(fixture.host.notices.size(), 1);
+        QCOMPARE(fixture.sent().size(), 1);
+        const QByteArray body = fixture.sent().first().body;
+        QVERIFY2(body.contains(sent), body.constData());
     }
 
     void successResets()

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(totals.grandTotal, ExactAmount());
         PurchaseEntryFields fields = entry("Apex", "INV-1", exampleLines());
         fields.discountText = discount;
-        QCOMPARE(purchasePayload(fields).value("discount").toDouble(), discount.toDouble());
+        QCOMPARE(sentBody(fields).value("discount").toDouble(), discount.toDouble());
     }
 
     void discountIsRupeesAndPaise_data()
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(totals.grandTotal, exact("311.92"));
         PurchaseEntryFields fields = entry("Apex", "INV-1", exampleLines());
         fields.discountText = QStringLiteral("abc");
-        QCOMPARE(purchasePayload(fields).value("discount").toDouble(), 0.0);
+        QCOMPARE(sentBody(fields).value("discount").toDouble(), 0.0);
     }
 
     void negativeDiscountIsKept()
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(totals.grandTotal, exact("343.112"));
         PurchaseEntryFields fields = entry("Apex", "INV-1", exampleLines());
         fields.discountText = QStringLiteral("-29.10");
-        QCOMPARE(purchasePayload(fields).value("discount").toDouble(), -29.1);
+        QCOMPARE(sentBody(fields).value("discount").toDouble(), -29.1);
     }
 
     void needsReview_data()
@@ -179,7 +179,7 @@ private slots:
         // Confirming the line as it is does not let a fraction of a tablet through.
         imported.manuallyConfirmed = true;
         QCOMPARE(hasPendingReviews({imported}, imported.lineTotal(), std::nullopt), held);
-        QCOMPARE(purchaseItemJson(imported).value("quantity").toDouble(), tablets);
+        QCOMPARE(sentItem(imported).value("quantity").toDouble(), tablets);
         // A whole count releases it.
         imported.edit(PurchaseLineField::quantity, QStringLiteral("3"));
         QVERIFY(!lineNeedsReview(imported));

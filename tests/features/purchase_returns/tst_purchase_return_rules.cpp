@@ -22,6 +22,8 @@ private slots:
     void wholeQuantityKeepsSignAndSize_data();
     void wholeQuantityKeepsSignAndSize();
     void bodyKeepsKeyOrderNullSupplierAndTrimmedReason();
+    void quantityIsWrittenAsGiven_data();
+    void quantityIsWrittenAsGiven();
     void replyDecidesTheNotice_data();
     void replyDecidesTheNotice();
     void amountsAndDates();
@@ -91,24 +93,30 @@ void TestPurchaseReturnRules::wholeQuantityKeepsSignAndSize()
 
 void TestPurchaseReturnRules::bodyKeepsKeyOrderNullSupplierAndTrimmedReason()
 {
-    const auto fields =
-        supplierReturnFields(QJsonObject{{"id", 41}, {"availableQty", 12}}, 5, "  Expired stock \n");
-    QStringList keys;
-    for (const auto &field : fields)
-        keys.append(field.first);
-    QCOMPARE(keys, (QStringList{"batchId", "supplierId", "quantity", "returnReason", "remarks"}));
-    QCOMPARE(fields.at(0).second, QJsonValue(41));
-    QVERIFY(fields.at(1).second.isNull());
-    QVERIFY(fields.at(2).second.isDouble());
-    QCOMPARE(fields.at(2).second.toDouble(), 5.0);
-    QCOMPARE(fields.at(3).second, QJsonValue("Expired stock"));
-    QCOMPARE(fields.at(4).second, QJsonValue("Expired stock"));
+    QCOMPARE(supplierReturnBody(QJsonObject{{"id", 41}, {"availableQty", 12}}, ExactAmount(5),
+                                "  Expired stock \n"),
+             QByteArray(R"({"batchId":41,"supplierId":null,"quantity":5,"returnReason":"Expired stock",)"
+                        R"("remarks":"Expired stock"})"));
+    QCOMPARE(supplierReturnBody(QJsonObject{{"id", 2}, {"supplierId", "S-9"}}, ExactAmount(12), QString()),
+             QByteArray(R"({"batchId":2,"supplierId":"S-9","quantity":12,"returnReason":"","remarks":""})"));
+}
 
-    const auto withSupplier =
-        supplierReturnFields(QJsonObject{{"id", 2}, {"supplierId", "S-9"}}, 2.5, QString());
-    QCOMPARE(withSupplier.at(1).second, QJsonValue("S-9"));
-    QCOMPARE(withSupplier.at(2).second.toDouble(), 2.5);
-    QCOMPARE(withSupplier.at(3).second, QJsonValue(""));
+void TestPurchaseReturnRules::quantityIsWrittenAsGiven_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::newRow("a strip") << "10";
+    QTest::newRow("sixteen digits") << "9999999999999999";
+    QTest::newRow("seventeen digits") << "12345678901234567";
+}
+
+// Whatever a double would make of it, the quantity goes digit for digit.
+void TestPurchaseReturnRules::quantityIsWrittenAsGiven()
+{
+    QFETCH(QString, quantity);
+    const QByteArray body =
+        supplierReturnBody(QJsonObject{{"id", 41}, {"supplierId", 3}},
+                           *ExactAmount::fromDecimalText(quantity.toStdString()), QString());
+    QVERIFY2(body.contains(R"("quantity":)" + quantity.toLatin1() + ","), body.constData());
 }
 
 void TestPurchaseReturnRules::replyDecidesTheNotice_data()

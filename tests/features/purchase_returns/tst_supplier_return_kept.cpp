@@ -1,6 +1,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -78,9 +79,28 @@ class TestSupplierReturnKept : public QObject
     Q_OBJECT
 
 private slots:
+    void returnGoesAsWritten();
     void keptReturnBesideTheTypedOne_data();
     void keptReturnBesideTheTypedOne();
 };
+
+// The server receives the return as written: its keys in the order it documents, the
+// quantity as the figure read.
+void TestSupplierReturnKept::returnGoesAsWritten()
+{
+    Served<ReturnParts> fixture;
+    fixture.server.setReply("POST", returnPath, FakeReply::json(201, QJsonObject{{"success", true}}));
+    QPointer<SupplierReturnDialog> dialog = fixture.open();
+    QVERIFY(dialog);
+    quantityOf(dialog)->setText(QStringLiteral("12"));
+    dialog->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral(" Expired "));
+    confirm(dialog);
+    QVERIFY(waitUntil([&] { return !dialog; }));
+    const RecordedRequests sent = fixture.server.requestsTo("POST", returnPath);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().body, QByteArray(R"({"batchId":41,"supplierId":3,"quantity":12,)"
+                                           R"("returnReason":"Expired","remarks":"Expired"})"));
+}
 
 void TestSupplierReturnKept::keptReturnBesideTheTypedOne_data()
 {

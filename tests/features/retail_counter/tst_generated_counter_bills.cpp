@@ -102,7 +102,7 @@ qint64 bookedTotalPaise(const QJsonObject &posted, const QHash<qint64, Catalogue
 
 QString moneyText(qint64 paise)
 {
-    return amountText(double(paise) / 100.0);
+    return amountText(ExactAmount::fraction(paise, 100));
 }
 
 // A signed-in pharmacy on its retail counter; the server books each sale and prints on
@@ -251,7 +251,7 @@ void TestGeneratedCounterBills::oneTotalFromFooterToServer()
         // The posted sale as a waiting or refused bill keeps it: the notice above the
         // counters, the Refused Bills list and the bill reopened on the counter.
         const QueuedSale queued = QueuedSale::fromInvoice(counter.posted.last());
-        const QString rupees = formatRupee(double(paise(footer)) / 100.0);
+        const QString rupees = formatRupee(ExactAmount::fraction(paise(footer), 100));
         const QString notice = counter.shell->session().billStanding().billText(queued);
         CHECK_BILL(notice.startsWith(rupees + QStringLiteral(" for ")), seed, QStringLiteral("the notice"),
                    notice + QStringLiteral(" against ") + bill);

@@ -238,11 +238,12 @@ Outcome supplierReturn(const QString &text)
     if (const std::optional<QString> refusal =
             supplierReturnQuantityError(quantity, batchAvailableQuantity(batch)))
         return refused(refusal);
-    for (const auto &[key, value] : supplierReturnFields(batch, quantity, QString())) {
-        if (key == QStringLiteral("quantity"))
-            return {std::nullopt, value.toDouble(), std::nullopt};
-    }
-    return refused(QStringLiteral("no quantity sent"));
+    const QJsonObject body =
+        QJsonDocument::fromJson(supplierReturnBody(batch, ExactAmount::fromNumber(quantity), QString()))
+            .object();
+    if (!body.contains(QStringLiteral("quantity")))
+        return refused(QStringLiteral("no quantity sent"));
+    return {std::nullopt, body.value(QStringLiteral("quantity")).toDouble(), std::nullopt};
 }
 
 QList<Field> allFields(PurchaseFixture &purchase)

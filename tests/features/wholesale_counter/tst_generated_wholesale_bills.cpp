@@ -75,7 +75,7 @@ QList<GeneratedLine> generatedLines(BillRandom &random)
         item.salePrice = test::decimalOf(rate);
         // Never far above the MRP, so no line is asked about.
         item.mrp = test::decimalOf(rate + random.price(0, 2000));
-        line.rate = amountText(rate);
+        line.rate = amountText(test::decimalOf(rate));
         const bool half = *item.unitsPerPack % 2 == 0 && random.chance(30);
         line.qty = sales_documents::exactQuantityText(ExactAmount(random.between(1, 20))
                                                       + ExactAmount::fraction(half ? 1 : 0, 2));
@@ -183,15 +183,15 @@ TypedBill generatedBill(quint64 seed)
     bill.lines = generatedLines(random);
     bill.interstate = random.chance(50);
     if (random.chance(50))
-        bill.adjustment = amountText((random.chance(50) ? 1 : -1) * random.price(1, 50000));
+        bill.adjustment = amountText(test::decimalOf((random.chance(50) ? 1 : -1) * random.price(1, 50000)));
     if (random.chance(50))
-        bill.discount = amountText(random.price(1, 300000));
+        bill.discount = amountText(test::decimalOf(random.price(1, 300000)));
     return bill;
 }
 
 QString moneyText(qint64 paise)
 {
-    return amountText(double(paise) / 100.0);
+    return amountText(ExactAmount::fraction(paise, 100));
 }
 
 // A distributor's counter whose server lists the products of the bill on hand and books
@@ -374,7 +374,7 @@ QString checkBill(Counter &counter, quint64 seed, const TypedBill &bill)
         // counters, the Refused Bills list, and the invoice reopened on the counter with
         // its makers and saved again.
         const QueuedSale queued = QueuedSale::fromInvoice(counter.posted.last());
-        const QString rupees = formatRupee(double(paise(booked)) / 100.0);
+        const QString rupees = formatRupee(ExactAmount::fraction(paise(booked), 100));
         const QString notice = counter.fixture.screen->session().billStanding().billText(queued);
         CHECK_BILL(notice.startsWith(rupees + QStringLiteral(" for ")), seed, QStringLiteral("the notice"),
                    notice + QStringLiteral(" against ") + booked);

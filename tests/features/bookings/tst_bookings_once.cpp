@@ -1386,8 +1386,9 @@ void TestBookingsOnce::checkFirstThenDrop_data()
     QTest::addColumn<bool>("onServer");
     // What the clerk is told the server shows.
     QTest::addColumn<QString>("found");
-    QTest::newRow("on the server")
-        << true << ": it is on the server, unless that is another payment of the same figure.";
+    QTest::newRow("on the server") << true
+                                   << ": it is on the server, unless that is another payment of the same figure. "
+                                      "Sent again under its first key, it is not booked a second time.";
     QTest::newRow("not yet") << false << ": it is not on the server yet.";
 }
 

@@ -514,10 +514,10 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
                            QJsonObject{{QStringLiteral("message"), text}}, text);
     }
     if (watch->timedOut) {
-        ApiException timedOut(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
-                              QStringLiteral("No answer within the time limit"));
-        timedOut.setNeverSent(!watch->requestWritten);
-        throw timedOut;
+        // Never "never sent": Qt tells of bytes written from its own thread, so the time-out
+        // may fire after they left and before the word of it arrives.
+        throw ApiException(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
+                           QStringLiteral("No answer within the time limit"));
     }
     if (!outcome->finished || body->wasCut())
         throw cancelled(request);

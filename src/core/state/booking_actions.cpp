@@ -93,18 +93,32 @@ BookingActions::~BookingActions()
 
 std::optional<PendingBooking> BookingActions::pending(const QString &action) const
 {
-    const auto found = _pending.find(action);
-    if (found == _pending.end())
+    const auto found = std::find_if(_pending.cbegin(), _pending.cend(),
+                                    [&action](const PendingBooking &held) { return held.action == action; });
+    if (found == _pending.cend())
         return std::nullopt;
     return *found;
 }
 
 QList<PendingBooking> BookingActions::pendingBookings() const
 {
-    QList<PendingBooking> all = _pending.values();
-    std::sort(all.begin(), all.end(),
-              [](const PendingBooking &a, const PendingBooking &b) { return a.sentAt < b.sentAt; });
+    QList<PendingBooking> all = _pending;
+    std::stable_sort(all.begin(), all.end(),
+                     [](const PendingBooking &a, const PendingBooking &b) { return a.sentAt < b.sentAt; });
     return all;
+}
+
+qsizetype BookingActions::indexUnder(const QByteArray &key) const
+{
+    const auto found = std::find_if(_pending.cbegin(), _pending.cend(),
+                                    [&key](const PendingBooking &held) { return held.key == key; });
+    return found == _pending.cend() ? -1 : qsizetype(found - _pending.cbegin());
+}
+
+PendingBooking *BookingActions::keptUnder(const QByteArray &key)
+{
+    const qsizetype at = indexUnder(key);
+    return at < 0 ? nullptr : &_pending[at];
 }
 
 BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
@@ -193,7 +207,7 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
     }
     // Whether this action has a kept booking is unknown: nothing goes under a new key
     // until the kept ones are read.
-    while (_unread && !_pending.contains(action)) {
+    while (_unread && !pending(action)) {
         const Prompt prompt = _prompt;
         const PendingChoice choice =
             prompt ? co_await prompt(KeptVersusTyped::unreadable(*_unread, booking.description))
@@ -219,18 +233,36 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
     // The clerk said the figures on screen are another booking: they go under a new key
     // once the kept one is booked.
     bool thenTyped = false;
-    if (const std::optional<PendingBooking> waiting = pending(action)) {
-        const Prompt prompt = _prompt;
-        const PendingChoice choice =
-            prompt ? co_await prompt(KeptVersusTyped::of(*waiting, booking.description, booking.body))
-                   : PendingChoice::SendAgain;
-        if (!self)
-            co_return false;
-        // The session may have ended while the clerk was asked.
-        const auto still = _pending.find(action);
-        if (still == _pending.end()) {
-            stop();
-            co_return false;
+    if (std::optional<PendingBooking> waiting = pending(action)) {
+        PendingChoice choice = PendingChoice::Leave;
+        PendingBooking *still = nullptr;
+        // Asked again once "Check first" has found what the server shows of it.
+        for (;;) {
+            const Prompt prompt = _prompt;
+            choice = prompt ? co_await prompt(KeptVersusTyped::of(*waiting, booking.description, booking.body,
+                                                                  bool(booking.check)))
+                            : PendingChoice::SendAgain;
+            if (!self)
+                co_return false;
+            // The session may have ended while the clerk was asked, or the server checked.
+            still = session == _session ? keptUnder(waiting->key) : nullptr;
+            if (!still) {
+                stop();
+                co_return false;
+            }
+            // What a check found stays with the booking, for the next press to tell too.
+            still->checked = waiting->checked;
+            still->found = waiting->found;
+            if (choice != PendingChoice::CheckFirst || !booking.check)
+                break;
+            waiting->checked = true;
+            waiting->found = co_await checkOnServer(booking.check, *waiting);
+            if (!self)
+                co_return false;
+            if (session != _session) {
+                stop();
+                co_return false;
+            }
         }
         switch (choice) {
         case PendingChoice::AnotherOne:
@@ -249,12 +281,13 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             again = true;
             break;
         case PendingChoice::CheckFirst:
+            // Nothing to ask the server: the caller reloads the subject for the clerk.
             still->checked = true;
             stop();
             co_return false;
         case PendingChoice::Drop:
             stop();
-            drop(action);
+            drop(waiting->key);
             co_return false;
         case PendingChoice::Leave:
         case PendingChoice::ReadAgain:
@@ -275,6 +308,12 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
         if (!kept) {
             stop();
             co_return false;
+        }
+        // Another kept booking of the subject stands before them: the figures on screen
+        // could be that one, so they wait for the next press, which asks about it.
+        if (pending(action)) {
+            stop();
+            co_return true;
         }
         key = newIdempotencyKey();
         body = booking.body;
@@ -340,13 +379,16 @@ BookingActions::sendOne(PendingBooking attempt, bool again, quint64 session, Sen
                 outcome = Outcome::NoAnswer;
         }
         if (outcome == Outcome::NoAnswer && session == _session) {
-            PendingBooking &held = _pending[action];
-            if (held.key.isEmpty())
-                held = PendingBooking{action, description, body, key, {}, false};
-            held.sentAt = sentAt;
-            if (held.key == key)
-                heardOn(held, failure);
-            kept = held.description;
+            // Under its own key: another one of the action, loaded back for a session that
+            // began while this one travelled, stays beside it.
+            PendingBooking *held = keptUnder(key);
+            if (!held) {
+                _pending.append(PendingBooking{action, description, body, key, {}, false});
+                held = &_pending.last();
+            }
+            held->sentAt = sentAt;
+            heardOn(*held, failure);
+            kept = held->description;
             emit pendingChanged();
         }
         // Still running when the one on screen goes next: nothing else starts between.
@@ -381,14 +423,23 @@ QCoro::Task<bool> BookingActions::run(QString action, QString description,
                [send = std::move(send)](QByteArray key, QJsonValue) { return send(std::move(key)); });
 }
 
+QCoro::Task<QString> BookingActions::checkOnServer(Check check, PendingBooking kept)
+{
+    try {
+        co_return co_await check(std::move(kept));
+    } catch (...) {
+        co_return QStringLiteral("the server could not be asked (")
+            + currentExceptionText(std::current_exception())
+            + QStringLiteral("), so it is not known whether it holds it.");
+    }
+}
+
 void BookingActions::finish(const QString &action, const QByteArray &key, Outcome outcome, bool ends)
 {
     if (outcome != Outcome::NoAnswer) {
-        // Only this booking: the action may be pending under another key, loaded back
-        // for a session that began while this one travelled.
-        const auto held = _pending.find(action);
-        if (held != _pending.end() && held->key == key) {
-            _pending.erase(held);
+        // Only this booking: the action may be pending under other keys as well.
+        if (const qsizetype at = indexUnder(key); at >= 0) {
+            _pending.removeAt(at);
             emit pendingChanged();
         }
     }
@@ -424,13 +475,13 @@ QCoro::Task<void> BookingActions::forgetIn(std::shared_ptr<BookingStore> store, 
     co_await removeFrom(std::move(store), std::move(key));
 }
 
-void BookingActions::drop(const QString &action)
+void BookingActions::drop(const QByteArray &key)
 {
-    const auto held = _pending.find(action);
-    if (held == _pending.end())
+    const qsizetype at = indexUnder(key);
+    if (at < 0)
         return;
-    forget(held->key);
-    _pending.erase(held);
+    forget(key);
+    _pending.removeAt(at);
     emit pendingChanged();
 }
 
@@ -495,9 +546,9 @@ void BookingActions::hold(const QList<PendingBooking> &kept)
 {
     QList<PendingBooking> told;
     for (const PendingBooking &booking : kept) {
-        if (_pending.contains(booking.action))
+        if (keptUnder(booking.key))
             continue;
-        _pending.insert(booking.action, booking);
+        _pending.append(booking);
         told.append(booking);
     }
     if (told.isEmpty())

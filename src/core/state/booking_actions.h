@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
-#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -34,6 +33,9 @@ struct PendingBooking
     QDateTime sentAt;
     // The clerk had the subject reloaded since: dropping it is offered then.
     bool checked = false;
+    // What "Check first" found of it on the server, in the clerk's words; empty until
+    // a check told something.
+    QString found;
     // The clerk said the figures on screen are another booking, to go under a new key
     // once this one is booked; not kept on disk: the next press asks again.
     bool anotherWaits = false;
@@ -69,7 +71,8 @@ public:
     virtual QCoro::Task<void> write(PendingBooking booking, std::optional<qint64> tenantId, bool again) = 0;
     // The answer of the booking under `key` is known: it is forgotten.
     virtual QCoro::Task<void> remove(QByteArray key) = 0;
-    // The bookings of `tenantId` whose answer never came, oldest first, one per action.
+    // Every booking of `tenantId` whose answer never came, oldest first: a subject may
+    // have more than one.
     virtual QCoro::Task<QList<PendingBooking>> unanswered(std::optional<qint64> tenantId) = 0;
 };
 
@@ -79,7 +82,7 @@ enum class PendingChoice {
                 // before; the figures on screen do not go
     AnotherOne, // the kept key and body, then, once that is booked, the figures on screen
                 // under a new key: two bookings
-    CheckFirst, // reload the subject from the server and decide then
+    CheckFirst, // ask the server about it (or reload the subject) and decide then
     Drop,       // the server shows it did not book it: forget it
     Leave,      // do nothing now
     ReadAgain,  // the kept bookings could not be read: try reading them again
@@ -99,7 +102,8 @@ struct KeptVersusTyped;
 //   on screen are the same: equal figures are one booking only when the clerk says so.
 //   A second try sends the pending body under the pending key, never edited figures
 //   under it; "Another one" sends the figures on screen next, under a new key, and only
-//   once the kept one is booked;
+//   once the kept one is booked and no other of the subject is kept. A subject with
+//   several kept is asked about each, oldest first, one press at a time;
 // - with a store, every booking is written there before it is sent and stays there until
 //   its answer is known: a session of the same business that begins later (after a crash,
 //   or a sign-out) finds it pending as it was, and tells the clerk of it once.
@@ -111,20 +115,27 @@ public:
     using QObject::QObject;
     ~BookingActions() override;
 
+    // What the server shows of a kept booking, as "Check first" tells the clerk after
+    // "Checked on the server: ": that it holds it, or not yet. Throws when it cannot tell.
+    using Check = std::function<QCoro::Task<QString>(PendingBooking kept)>;
+
     // One start of an action: what to call it and what it sends.
     struct Booking
     {
         QString action;
         QString description;
         QJsonValue body;
+        // None: "Check first" leaves the caller to reload the subject for the clerk.
+        Check check = {};
     };
     using Sender = std::function<QCoro::Task<void>(QByteArray key, QJsonValue body)>;
     // Asked with the kept booking and what is on screen now (see KeptVersusTyped).
     using Prompt = std::function<QCoro::Task<PendingChoice>(KeptVersusTyped question)>;
 
     bool isRunning(const QString &action) const { return _running.contains(action); }
+    // The oldest pending booking of `action`: the one its next press asks about.
     std::optional<PendingBooking> pending(const QString &action) const;
-    // Oldest first.
+    // Every pending booking, each under its own key, oldest first.
     QList<PendingBooking> pendingBookings() const;
 
     // Asks the clerk about a pending booking being started again. Without one, a second
@@ -152,16 +163,18 @@ public:
 
     // Runs the booking: false at once while it runs already, or when the clerk chose
     // not to send it now (the caller then reloads its subject from the server, which is
-    // what "Check first" asks for). A pending one is asked about first, and a second try
-    // sends the pending body. A failure is rethrown once the key is settled; one that
-    // leaves the booking pending, as an UnconfirmedBooking.
+    // what "Check first" asks for of a booking without a check). A pending one is asked
+    // about first, the oldest of the action; "Check first" with a check asks the server
+    // and then the clerk again, telling what it found. A second try sends the pending
+    // body. A failure is rethrown once the key is settled; one that leaves the booking
+    // pending, as an UnconfirmedBooking.
     QCoro::Task<bool> run(Booking booking, Sender send);
     // The same for an action whose body the sender makes itself, the same on every try.
     QCoro::Task<bool> run(QString action, QString description,
                           std::function<QCoro::Task<void>(QByteArray key)> send);
 
-    // The clerk has seen on the server that the pending booking was not booked.
-    void drop(const QString &action);
+    // The clerk has seen on the server that the pending booking under `key` was not booked.
+    void drop(const QByteArray &key);
     // A session of business `tenantId` began (a sign-in, or the start of the program with
     // a session kept), ending the one before: the bookings of that business that the
     // store kept unanswered are pending again, as they were, and a booking started
@@ -188,6 +201,8 @@ signals:
     void untoldChanged();
 
 private:
+    // What `check` finds of `kept`, or why it could not tell.
+    static QCoro::Task<QString> checkOnServer(Check check, PendingBooking kept);
     // Settles `action` under `key`; it stops running when the try `ends` it.
     void finish(const QString &action, const QByteArray &key, Outcome outcome, bool ends);
     // One try of `attempt` (its key, action, description and body) in session `session`:
@@ -210,8 +225,14 @@ private:
                                                           QByteArray key);
     void endRestoring();
 
+    // Where the booking under `key` is in _pending; -1 when it is not pending.
+    qsizetype indexUnder(const QByteArray &key) const;
+    // The kept booking under `key`, if it is pending.
+    PendingBooking *keptUnder(const QByteArray &key);
+
     QSet<QString> _running;
-    QHash<QString, PendingBooking> _pending;
+    // In the order they were kept: an action may have several, asked about oldest first.
+    QList<PendingBooking> _pending;
     QList<PendingBooking> _untold;
     std::optional<QString> _unread;
     Prompt _prompt;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include "core/state/booking_actions.h"
@@ -28,17 +29,33 @@ struct KeptVersusTyped
     bool sameFigures = false;
     // Why the kept bookings could not be read: whether this subject has one is unknown.
     std::optional<QString> unread;
+    // "Check first" asks the server about the kept booking and tells what it found;
+    // without, it reloads the subject for the clerk to look at.
+    bool checkable = false;
+
+    // One answer the question offers, and what it does, as the question tells it.
+    struct Answer
+    {
+        PendingChoice choice;
+        QString label;
+        // The button's object name.
+        QString name;
+        QString does;
+    };
 
     // The question about `kept`, pressed with `typedDescription` and `typedBody` on
     // screen. A body left undefined is no figures of its own: nothing to set beside it.
     static KeptVersusTyped of(const PendingBooking &kept, const QString &typedDescription,
-                              const QJsonValue &typedBody);
+                              const QJsonValue &typedBody, bool checkable = false);
     // The question while the kept bookings could not be read, for `reason`.
     static KeptVersusTyped unreadable(const QString &reason, const QString &typedDescription);
 
     QString title() const;
-    // Both figures, each as the clerk knows it, and what each answer does with them.
+    // Both figures, each as the clerk knows it, what "Check first" found when it was
+    // asked, and what each answer offered does.
     QString question() const;
+    // Every answer offered, in the order shown, the safe one ("Not now", Leave) last.
+    QList<Answer> answers() const;
     // The answer that sends the kept booking again under its key, and nothing else.
     QString sendAgainLabel() const;
     // Whether "Another one" is offered: the figures on screen may be a booking of their own.

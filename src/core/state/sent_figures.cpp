@@ -58,8 +58,9 @@ QString SentFigures::keptNote() const
     if (typedSent())
         return went + QStringLiteral(". The one on screen was not sent: you said it is the same one.");
     const std::optional<PendingBooking> still = _bookings ? _bookings->pending(_typed.action) : std::nullopt;
-    // Settled, the kept one no longer stands before what is on screen.
-    const bool settled = !still || still->key != kept.key;
+    // Settled, the kept one no longer stands before what is on screen; another one kept
+    // of the subject does, and is asked about first.
+    const bool settled = !still;
     QString note = went + QStringLiteral(". Not sent, still on screen: ") + _typed.description
                    + (settled ? QStringLiteral("; it goes on its own when sent now.")
                               : QStringLiteral("; it goes on its own once the kept one is settled."));

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
@@ -112,7 +111,6 @@ QCoro::Task<QList<PendingBooking>> BookingJournal::unanswered(std::optional<qint
             values);
     });
     QList<PendingBooking> bookings;
-    QSet<QString> actions;
     for (const sql::Row &row : rows) {
         const QString key = row.value(QStringLiteral("request_key")).toString();
         const std::optional<PendingBooking> booking =
@@ -121,10 +119,8 @@ QCoro::Task<QList<PendingBooking>> BookingJournal::unanswered(std::optional<qint
             debugLine(QStringLiteral("DEBUG: A kept booking could not be read; it stays as it is: ") + key);
             continue;
         }
-        if (!actions.contains(booking->action)) {
-            actions.insert(booking->action);
-            bookings.append(*booking);
-        }
+        // Every one, also a second of the same subject: each is asked about under its own key.
+        bookings.append(*booking);
     }
     co_return bookings;
 }

@@ -36,8 +36,8 @@ public:
     // refreshes the time it was sent. Throws when the row cannot be written.
     QCoro::Task<void> write(PendingBooking booking, std::optional<qint64> tenantId, bool again) override;
     QCoro::Task<void> remove(QByteArray key) override;
-    // Oldest first; one per action (the oldest), with the time each was last sent. A row
-    // whose text cannot be read is left where it is and skipped.
+    // Every one, oldest first, with the time each was last sent. A row whose text cannot
+    // be read is left where it is and skipped.
     QCoro::Task<QList<PendingBooking>> unanswered(std::optional<qint64> tenantId) override;
 
 private:

@@ -12,6 +12,7 @@
 #include "features/billing/billing_repository.h"
 #include "features/customer_console/customer_console_logic.h"
 #include "features/parties/customer_repository.h"
+#include "features/parties/kept_payment_check.h"
 #include "features/parties/party_session_watch.h"
 #include "features/sales_documents/combined_invoices.h"
 #include "features/sales_documents/invoice_receipt_lines.h"
@@ -94,14 +95,26 @@ QCoro::Task<bool> CustomerConsoleState::updateCreditLimit(qint64 customerId, Exa
     // A limit whose reply was lost stays the customer's pending change: another limit is
     // a new change only once that one is settled. It is kept as its decimal text, so that
     // it waits and goes as the figure typed; one kept as a number before is read as well.
-    const BookingActions::Booking booking{QStringLiteral("credit-limit/%1").arg(customerId),
-                                          QStringLiteral("The credit limit of ") + formatRupee(creditLimit),
-                                          QJsonObject{{QStringLiteral("creditLimit"), creditLimit.decimalText(17)}}};
+    const std::shared_ptr<CustomerRepository> customers = _customerRepository;
+    const BookingActions::Booking booking{
+        QStringLiteral("credit-limit/%1").arg(customerId),
+        QStringLiteral("The credit limit of ") + formatRupee(creditLimit),
+        QJsonObject{{QStringLiteral("creditLimit"), creditLimit.decimalText(17)}},
+        [customers, customerId](PendingBooking kept) -> QCoro::Task<QString> {
+            // The customer's limit is the whole record of it: equal, the kept one holds.
+            const CustomerModel customer = co_await customers->fetchCustomerById(customerId);
+            const ExactAmount asKept = keptLimit(kept.body);
+            if (customer.creditLimit == asKept)
+                co_return QStringLiteral("the customer's credit limit there is ") + formatRupee(asKept)
+                    + QStringLiteral(", the figure kept: it is on the server.");
+            co_return QStringLiteral("the customer's credit limit there is ")
+                + formatRupee(customer.creditLimit) + QStringLiteral(", not the ") + formatRupee(asKept)
+                + QStringLiteral(" kept: it is not on the server yet.");
+        }};
     const std::shared_ptr<BookingActions> bookings = _bookings;
     if (bookings->isRunning(booking.action))
         co_return false;
     QPointer<CustomerConsoleState> self(this);
-    const std::shared_ptr<CustomerRepository> customers = _customerRepository;
     const SentFigures figures(bookings, booking);
     const bool done = co_await _store.submit(
         QStringLiteral("Failed to update credit limit"), Store::OnFailure::Publish,
@@ -132,8 +145,17 @@ QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonVa
     const std::shared_ptr<CustomerRepository> customers = _customerRepository;
     const Store::PaymentOutcome outcome = co_await _store.bookPayment(
         _bookings,
-        BookingActions::Booking{QStringLiteral("customer-payment/%1").arg(customerId), std::move(description),
-                                std::move(payment)},
+        BookingActions::Booking{
+            QStringLiteral("customer-payment/%1").arg(customerId), std::move(description), std::move(payment),
+            [customers, customerId](PendingBooking kept) -> QCoro::Task<QString> {
+                const LedgerData ledger = co_await customers->fetchCustomerLedger(customerId);
+                QList<KeptPaymentCheck::Listed> listed;
+                for (const LedgerTimelineItem &entry : ledger.timeline) {
+                    if (!entry.isInvoice())
+                        listed.append({entry.amount, entry.date});
+                }
+                co_return KeptPaymentCheck::finding(kept, listed, QStringLiteral("its ledger"));
+            }},
         QStringLiteral("Failed to record payment"), [customers, customerId](QJsonValue body, QUuid key) {
             return customers->recordPayment(customerId, std::move(body), key);
         });

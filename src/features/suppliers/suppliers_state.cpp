@@ -7,6 +7,7 @@
 #include "core/state/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/parties/customer_repository.h"
+#include "features/parties/kept_payment_check.h"
 #include "features/parties/party_pick.h"
 #include "features/parties/party_session_watch.h"
 
@@ -136,8 +137,16 @@ QCoro::Task<bool> SuppliersState::recordSupplierPayment(qint64 supplierId, QJson
     const std::shared_ptr<CustomerRepository> customers = _customerRepository;
     const Store::PaymentOutcome outcome = co_await _store.bookPayment(
         _bookings,
-        BookingActions::Booking{QStringLiteral("supplier-payment/%1").arg(supplierId), std::move(description),
-                                std::move(payment)},
+        BookingActions::Booking{
+            QStringLiteral("supplier-payment/%1").arg(supplierId), std::move(description), std::move(payment),
+            [customers, supplierId](PendingBooking kept) -> QCoro::Task<QString> {
+                const QList<SupplierPaymentModel> made =
+                    co_await customers->fetchSupplierPayments(supplierId);
+                QList<KeptPaymentCheck::Listed> listed;
+                for (const SupplierPaymentModel &payment : made)
+                    listed.append({payment.amount, payment.createdAt});
+                co_return KeptPaymentCheck::finding(kept, listed, QStringLiteral("the supplier's payments"));
+            }},
         QStringLiteral("Failed to record supplier payment"),
         [customers, supplierId](QJsonValue body, QUuid key) {
             return customers->recordSupplierPayment(supplierId, std::move(body), key);

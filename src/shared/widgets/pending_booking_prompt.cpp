@@ -34,31 +34,22 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question)
     // Both figures, as the message shows them.
     dialog->setAccessibleName(words);
     auto choice = std::make_shared<PendingChoice>(PendingChoice::Leave);
-    const auto offer = [&](const QString &label, const QString &name, PendingChoice answer, bool primary) {
-        QPushButton *button = dialog->addButton(label, name, QDialog::Accepted, primary);
-        QObject::connect(button, &QPushButton::pressed, dialog, [choice, answer] { *choice = answer; });
-    };
-    if (question.unread) {
-        offer(QStringLiteral("Read them again"), QStringLiteral("readAgainButton"), PendingChoice::ReadAgain,
-              false);
-    } else {
-        if (question.kept.checked)
-            offer(QStringLiteral("Drop it"), QStringLiteral("dropPendingButton"), PendingChoice::Drop, false);
-        else
-            offer(QStringLiteral("Check first"), QStringLiteral("checkFirstButton"),
-                  PendingChoice::CheckFirst, false);
-        offer(question.sendAgainLabel(), QStringLiteral("sendAgainButton"), PendingChoice::SendAgain, false);
-        if (question.offersAnother())
-            offer(QStringLiteral("Another one"), QStringLiteral("anotherOneButton"), PendingChoice::AnotherOne,
-                  false);
+    // The buttons are the answers the question tells of, so that none goes untold.
+    // It opens on the answer that neither books nor drops anything, and forgets nothing
+    // on screen: "The same one" cannot book the kept one twice, but it drops a second
+    // payment that only looks like the first; "Another one" books two; "Drop it" forgets a
+    // booking the server may hold. A quick Enter leaves both figures as they are, to be
+    // answered later.
+    QPushButton *later = nullptr;
+    for (const KeptVersusTyped::Answer &answer : question.answers()) {
+        if (answer.choice == PendingChoice::Leave) {
+            later = dialog->addButton(answer.label, answer.name, QDialog::Rejected, true);
+            continue;
+        }
+        QPushButton *button = dialog->addButton(answer.label, answer.name, QDialog::Accepted, false);
+        QObject::connect(button, &QPushButton::pressed, dialog,
+                         [choice, picked = answer.choice] { *choice = picked; });
     }
-    // The question opens on the answer that neither books nor drops anything, and
-    // forgets nothing on screen: "The same one" cannot book the kept one twice, but it
-    // drops a second payment that only looks like the first; "Another one" books two;
-    // "Drop it" forgets a booking the server may hold. A quick Enter leaves both figures
-    // as they are, to be answered later.
-    QPushButton *later =
-        dialog->addButton(QStringLiteral("Not now"), QStringLiteral("notNowButton"), QDialog::Rejected, true);
     dialog->setSafeAnswer(later);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (dialog)

@@ -16,10 +16,11 @@ namespace tessaro {
 // Asks the clerk, over the window in front, what to do with a booking whose answer is
 // unknown and that is being started again, showing it beside the figures on screen, equal
 // or not: "The same one" (the kept key and body, never the figures on screen), "Another
-// one" (the kept one, then those on screen under a new key), "Check first" (the caller
-// reloads what it is about) and, once checked, "Drop it"; for a subject with no figures of
-// its own, "Send it again"; while the kept bookings could not be read, "Read them again". It opens on "Not now", which, as
-// Escape does, does nothing now: a quick Enter neither books nor drops.
+// one" (the kept one, then those on screen under a new key), "Check first" (the server is
+// asked about it, or the caller reloads what it is about) and, once checked, "Drop it"; for
+// a subject with no figures of its own, "Send it again"; while the kept bookings could not
+// be read, "Read them again". The question tells what each answer does. It opens on "Not
+// now", which, as Escape does, does nothing now: a quick Enter neither books nor drops.
 QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question);
 
 // Whether signing out may go on: asks first when bookings are pending and names each,

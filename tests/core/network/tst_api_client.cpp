@@ -83,6 +83,7 @@ private slots:
     void queuedRequestsKeepTheirConnectTime();
     void silentServerGivesAReceiveTimeout_data();
     void silentServerGivesAReceiveTimeout();
+    void timeOutBeforeAByteIsToldIsNotNeverSent();
     void concurrent401sShareOneRefresh();
     void a401AfterAnotherRefreshUsesItsToken();
     void aWriteGoesAgainOnlyUnderItsBusiness_data();
@@ -540,6 +541,24 @@ void TestApiClient::silentServerGivesAReceiveTimeout()
     const auto failure = awaitFailure<ApiException>(client.send({method, "/silent", body, {}, {}}));
     QVERIFY(failure);
     QCOMPARE(failure->kind(), ApiException::Kind::ReceiveTimeout);
+}
+
+// Qt tells of bytes written from its own thread: a time-out that fires before it did may
+// follow a request the server read in full, so it is never "never sent".
+void TestApiClient::timeOutBeforeAByteIsToldIsNotNeverSent()
+{
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    server.setReply("POST", "/api/v1/invoices", FakeReply::silence());
+    // Over before Qt can tell of anything written.
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 0ms, 300ms});
+    const auto failure = awaitFailure<ApiException>(client.post("/invoices", object({{"x", 1}})));
+    QVERIFY(failure);
+    QVERIFY2(failure->kind() == ApiException::Kind::ConnectionTimeout
+                 || failure->kind() == ApiException::Kind::ReceiveTimeout,
+             qPrintable(ApiException::kindName(failure->kind())));
+    QVERIFY(!failure->hasReply());
+    QVERIFY(!failure->neverSent());
 }
 
 void TestApiClient::concurrent401sShareOneRefresh()

@@ -133,7 +133,10 @@ void TestKeptVersusTyped::bothFiguresWhenTheyDiffer()
     QVERIFY2(words.contains(QStringLiteral("The payment of ₹300.00 sent at 14:02 ")), qPrintable(words));
     QCOMPARE(question.sendAgainLabel(), both ? QStringLiteral("The same one") : QStringLiteral("Send it again"));
     if (!both) {
-        QCOMPARE(words, kept.question());
+        QVERIFY2(words.startsWith(kept.question()), qPrintable(words));
+        QVERIFY2(
+            words.contains(QStringLiteral("\nSend it again: the kept one goes again under its first key")),
+            qPrintable(words));
         return;
     }
     QVERIFY2(words.contains(onScreen), qPrintable(words));

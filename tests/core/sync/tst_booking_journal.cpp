@@ -1,3 +1,4 @@
+#include <QHash>
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -49,6 +50,8 @@ struct PaymentParts : ServedFixture
 
 } // namespace
 
+Q_DECLARE_METATYPE(tessaro::PendingChoice)
+
 class TestBookingJournal : public QObject
 {
     Q_OBJECT
@@ -66,6 +69,8 @@ private slots:
     void unwritableBookingIsNotSent();
     void nextSessionOfTheBusinessFindsItPending();
     void unreadKeptBookingsKeepEveryActionAsking();
+    void everyKeptBookingOfASubjectIsAskedAbout_data();
+    void everyKeptBookingOfASubjectIsAskedAbout();
     void secondCopyAfterACommit_data();
     void secondCopyAfterACommit();
     void lateAnswerUnderAnOlderKeyLeavesTheKeptOne_data();
@@ -367,6 +372,85 @@ void TestBookingJournal::unreadKeptBookingsKeepEveryActionAsking()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().header("idempotency-key"), QByteArray("key-1"));
     QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"amount", 300}}));
+}
+
+void TestBookingJournal::everyKeptBookingOfASubjectIsAskedAbout_data()
+{
+    QTest::addColumn<PendingChoice>("first");
+    QTest::newRow("the same one") << PendingChoice::SendAgain;
+    // The figures on screen could be the second kept one: they wait for it.
+    QTest::newRow("another one") << PendingChoice::AnotherOne;
+}
+
+// Two payments of one customer kept unanswered by earlier runs of the program: the next
+// run loads and tells of both, and asks about each under its own key, the oldest first,
+// one press at a time; each is booked once, and the figures on screen go only once
+// neither is kept.
+void TestBookingJournal::everyKeptBookingOfASubjectIsAskedAbout()
+{
+    QFETCH(PendingChoice, first);
+    PendingBooking older = booking("customer-payment/1", "key-older");
+    PendingBooking newer = booking("customer-payment/1", "key-newer", QJsonObject{{"amount", 450}});
+    newer.sentAt = older.sentAt.addSecs(180);
+    await(_journal->write(older, 7, false));
+    await(_journal->write(newer, 7, false));
+    // The program ends and starts again on the same file.
+    const QString file = _db->path();
+    _journal.reset();
+    _db->close();
+    _db = std::make_shared<LocalDb>();
+    await(_db->openAt(file));
+    _journal = std::make_shared<BookingJournal>(_db);
+
+    QHash<QByteArray, int> booked;
+    _fixture->server.setHandler("POST", paymentPath, [&booked](const RecordedRequest &request) {
+        ++booked[request.header("idempotency-key")];
+        return FakeReply::json(201, QJsonObject{});
+    });
+    auto actions = std::make_shared<BookingActions>();
+    actions->setStore(_journal);
+    QList<QByteArray> asked;
+    actions->setPrompt([&](KeptVersusTyped question) -> QCoro::Task<PendingChoice> {
+        asked.append(question.kept.key);
+        co_return asked.size() == 1 ? first : PendingChoice::SendAgain;
+    });
+    QSignalSpy told(actions.get(), &BookingActions::untoldChanged);
+    actions->begin(7);
+    QVERIFY(!told.isEmpty() || told.wait());
+    QList<QByteArray> untold;
+    for (const PendingBooking &kept : actions->takeUntold())
+        untold << kept.key;
+    QCOMPARE(untold, (QList<QByteArray>{"key-older", "key-newer"}));
+    QCOMPARE(actions->pendingBookings().size(), 2);
+
+    const auto keysSent = [this] {
+        QList<QByteArray> keys;
+        for (const RecordedRequest &request : _fixture->server.requestsTo("POST", paymentPath))
+            keys << request.header("idempotency-key");
+        return keys;
+    };
+    QVERIFY(await(actions->run(payment(500), sender())));
+    QCOMPARE(asked, QList<QByteArray>{"key-older"});
+    QCOMPARE(keysSent(), QList<QByteArray>{"key-older"});
+    QCOMPARE(actions->pending("customer-payment/1")->key, QByteArray("key-newer"));
+
+    QVERIFY(await(actions->run(payment(500), sender())));
+    QCOMPARE(asked, (QList<QByteArray>{"key-older", "key-newer"}));
+    QCOMPARE(keysSent(), (QList<QByteArray>{"key-older", "key-newer"}));
+    QCOMPARE(_fixture->server.requestsTo("POST", paymentPath).at(1).json(),
+             QJsonValue(QJsonObject{{"amount", 450}}));
+    QVERIFY(actions->pendingBookings().isEmpty());
+    QVERIFY(queueRows(*_db).isEmpty());
+
+    // Nothing kept any more: the figures on screen go under a key of their own.
+    QVERIFY(await(actions->run(payment(500), sender())));
+    QCOMPARE(asked.size(), 2);
+    const QList<QByteArray> keys = keysSent();
+    QCOMPARE(keys.size(), 3);
+    QCOMPARE(booked.value("key-older"), 1);
+    QCOMPARE(booked.value("key-newer"), 1);
+    QCOMPARE(booked.value(keys.last()), 1);
+    QCOMPARE(booked.size(), 3);
 }
 
 void TestBookingJournal::secondCopyAfterACommit_data()

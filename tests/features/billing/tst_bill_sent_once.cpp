@@ -167,13 +167,17 @@ struct Terminal
     std::unique_ptr<BillStandingState> standing;
     std::unique_ptr<ReopenedBills> reopened;
 
-    // `base` is the server's address as the client knows it.
-    Terminal(TestEnvironment &client, const AuthSession &session, const QString &base)
+    // `base` is the server's address as the client knows it; `connectTimeout`, when
+    // given, how long a request waits for Qt to tell of its first byte written.
+    Terminal(TestEnvironment &client, const AuthSession &session, const QString &base,
+             std::optional<std::chrono::milliseconds> connectTimeout = std::nullopt)
         : env(client)
     {
-        env.container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
+        env.container().overrideWith(apiClientProvider, [base, connectTimeout](ProviderContainer &) {
             ApiClientOptions options{base};
             options.receiveTimeout = receiveTimeout;
+            if (connectTimeout)
+                options.connectTimeout = *connectTimeout;
             return std::make_shared<ApiClient>(options);
         });
         signIn(session);
@@ -343,7 +347,7 @@ struct Counters : ShopFolder, ServedFixture
     // The terminal signed in on the client now running.
     Terminal &start(const AuthSession &session = userOf("Asha Rao", "access-token-1"))
     {
-        terminal = &hold<Terminal>(env, session, base.isEmpty() ? server.baseUrl() : base);
+        terminal = &hold<Terminal>(env, session, base.isEmpty() ? server.baseUrl() : base, connectTimeout);
         return *terminal;
     }
     // The client killed: its counters and its run go, and a new run waits on the file,
@@ -370,6 +374,8 @@ struct Counters : ShopFolder, ServedFixture
 
     // The server's address as the client knows it; the server's own when empty.
     QString base;
+    // The connect time-out of the terminals started from now on; the client's own when none.
+    std::optional<std::chrono::milliseconds> connectTimeout;
     std::unique_ptr<FakeSocksProxy> proxy;
     // The terminal of the run, when one was started.
     Terminal *terminal = nullptr;
@@ -466,6 +472,7 @@ private slots:
     void unreadRowIsListedAndNeverCalledRefused_data();
     void unreadRowIsListedAndNeverCalledRefused();
     void saleToAnUnknownHostIsNeverSent();
+    void timeOutBeforeAByteIsToldIsNotNeverSent();
     void copyAfterTheCommitMeetsAnAnswer_data();
     void copyAfterTheCommitMeetsAnAnswer();
     void onlyItsOwnAnswerBooks_data();
@@ -1409,6 +1416,41 @@ void TestBillSentOnce::saleToAnUnknownHostIsNeverSent()
     QCOMPARE(server.requestsTo("POST", api("/sync/push/offline-invoices")).size(), 1);
     QVERIFY(server.requestsTo("POST", api("/invoices")).isEmpty());
     QCOMPARE(terminal.waitingBills(), 0);
+}
+
+// The client gives up on the sale before Qt, on its own thread, has told of a byte
+// written, while the server reads it and books it: bytes may have left all the same, so
+// the bill is not "never sent". It is kept unconfirmed, goes again under its key, and is
+// booked once; never by the push.
+void TestBillSentOnce::timeOutBeforeAByteIsToldIsNotNeverSent()
+{
+    Served<Shop> shop;
+    FakeHttpServer &server = shop.server;
+    InvoiceBooks &books = shop.books;
+    // Over before Qt can tell of anything written.
+    shop.connectTimeout = 0ms;
+    Terminal *terminal = &shop.start();
+    terminal->putRetailLine(1, 2);
+    books.setFault(InvoiceBooks::Fault::holdBooked);
+    await(terminal->bill(Counter::retail));
+    QCOMPARE(terminal->host.notices.value(0), unconfirmed("no answer"));
+    QCOMPARE(queueStatuses(terminal->env.db()), QStringList{"unconfirmed"});
+
+    // The next run gives Qt its usual time.
+    books.heal();
+    shop.connectTimeout.reset();
+    terminal = &shop.restart();
+    terminal->syncOnce();
+    terminal->syncOnce();
+    QCOMPARE(terminal->waitingBills(), 0);
+    QVERIFY(server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
+    const RecordedRequests posts = server.requestsTo("POST", api("/invoices"));
+    QVERIFY(!posts.isEmpty());
+    for (const RecordedRequest &post : posts)
+        QCOMPARE(post.header("idempotency-key"), posts.first().header("idempotency-key"));
+    QCOMPARE(books.bookedWith(retailBatch).size(), 1);
+    QCOMPARE(books.entries().size(), 1);
+    QCOMPARE(books.entries().first().road, "post");
 }
 
 void TestBillSentOnce::copyAfterTheCommitMeetsAnAnswer_data()

@@ -1069,6 +1069,7 @@ private slots:
     void bookedOnce();
     void unconfirmedIsNotToldAsFailed_data();
     void unconfirmedIsNotToldAsFailed();
+    void checkFirstThenDrop_data();
     void checkFirstThenDrop();
     void killedDuringItsRequest_data();
     void killedDuringItsRequest();
@@ -1428,10 +1429,24 @@ void TestBookingsOnce::unconfirmedIsNotToldAsFailed()
     QCOMPARE(fixture.container().read(bookingActionsProvider).pendingBookings().size(), 1);
 }
 
-// "Check first" reloads the customer and sends nothing; once the clerk has looked, the
-// pending payment may be dropped, and the payment sent next is a new booking.
+void TestBookingsOnce::checkFirstThenDrop_data()
+{
+    QTest::addColumn<bool>("onServer");
+    // What the clerk is told the server shows.
+    QTest::addColumn<QString>("found");
+    QTest::newRow("on the server") << true
+                                   << ": it is on the server, unless that is another payment of the same figure. "
+                                      "Sent again under its first key, it is not booked a second time.";
+    QTest::newRow("not yet") << false << ": it is not on the server yet.";
+}
+
+// "Check first" sends nothing: it reads the customer's ledger on the server and asks
+// again, telling what it found; once checked, the pending payment may be dropped, and
+// the payment sent next is a new booking.
 void TestBookingsOnce::checkFirstThenDrop()
 {
+    QFETCH(bool, onServer);
+    QFETCH(QString, found);
     ShellFixture fixture;
     CustomerPaymentDriver action;
     action.open(fixture);
@@ -1441,20 +1456,52 @@ void TestBookingsOnce::checkFirstThenDrop()
         return lost ? FakeReply::drop() : action.savedReply();
     });
     const auto posts = [&] { return fixture.server.requestsTo("POST", path); };
-    const auto ledgerLoads = [&] {
-        return fixture.server.requestsTo("GET", api("/customers/1/ledger")).size();
-    };
     action.press();
     QVERIFY(waitUntil([&] { return action.showsFailed(); }));
     action.cancel();
-    const qsizetype loadsBefore = ledgerLoads();
-    action.press();
-    QVERIFY(answerPendingBooking("checkFirstButton"));
-    QVERIFY(waitUntil([&] { return ledgerLoads() > loadsBefore; }));
-    QVERIFY(waitUntil([&] { return action.showsFailed(); }));
-    QCOMPARE(posts().size(), 2);
+    // The ledger as the server holds it now: with the payment, dated today, or without.
+    QJsonArray timeline{
+        QJsonObject{{"id", 6}, {"type", "invoice"}, {"amount", 1250}, {"date", "2025-03-04T20:07:00Z"}}};
+    if (onServer)
+        timeline.append(QJsonObject{{"id", 9},
+                                    {"type", "payment"},
+                                    {"amount", posts().first().json().toObject().value("amount")},
+                                    {"date", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    fixture.server.setReply(
+        "GET", api("/customers/1/ledger"),
+        dataReply(QJsonObject{{"summary", QJsonObject{{"creditLimit", 50000}}}, {"timeline", timeline}}));
 
     action.press();
+    QDialog *asked = pendingBookingPrompt();
+    QVERIFY(asked);
+    // Every answer offered says what it does.
+    for (const char *told :
+         {"\nCheck first: nothing is sent; the server is asked whether it holds the kept one",
+          "\nThe same one: only the kept one goes", "\nAnother one: the kept one goes",
+          "\nNot now: nothing is sent and nothing is forgotten"})
+        QVERIFY2(asked->accessibleName().contains(QString::fromUtf8(told)),
+                 qPrintable(asked->accessibleName()));
+    QTest::mouseClick(asked->findChild<QPushButton *>("checkFirstButton"), Qt::LeftButton);
+    // Asked again, with what the server shows.
+    QDialog *checked = nullptr;
+    QVERIFY(waitUntil([&] {
+        checked = pendingBookingPrompt(0);
+        return checked && checked->accessibleName().contains("Checked on the server: its ledger shows ");
+    }));
+    const QString words = checked->accessibleName();
+    QVERIFY2(words.contains(onServer ? "Checked on the server: its ledger shows a payment of ₹"
+                                     : "Checked on the server: its ledger shows no payment of ₹"),
+             qPrintable(words));
+    QVERIFY2(words.contains(found + "\n"), qPrintable(words));
+    QVERIFY2(words.contains("\nDrop it: the kept one is forgotten on this computer and never sent again"),
+             qPrintable(words));
+    // It opens on the safe answer still.
+    QVERIFY(waitUntil([] {
+        return QApplication::focusWidget()
+               && QApplication::focusWidget()->objectName() == QLatin1String("notNowButton");
+    }));
+    QCOMPARE(posts().size(), 2);
+
     QVERIFY(answerPendingBooking("dropPendingButton"));
     const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
     QVERIFY(waitUntil([&] { return bookings.pendingBookings().isEmpty() && action.showsFailed(); }));

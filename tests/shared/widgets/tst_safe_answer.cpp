@@ -43,6 +43,8 @@ PendingBooking keptPayment(int amount)
 
 } // namespace
 
+Q_DECLARE_METATYPE(tessaro::KeptVersusTyped)
+
 class TestSafeAnswer : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,8 @@ private slots:
     void pendingBookingOpensOnNotNow_data();
     void pendingBookingOpensOnNotNow();
     void sameOrAnotherIsAnsweredByKeys();
+    void everyAnswerSaysWhatItDoes_data();
+    void everyAnswerSaysWhatItDoes();
 };
 
 // A message box picks its default by the platform's order of roles; the safe answer
@@ -132,6 +136,50 @@ void TestSafeAnswer::sameOrAnotherIsAnsweredByKeys()
     another->setFocus();
     QTest::keyClick(another, Qt::Key_Space);
     QVERIFY(await(std::move(answer)) == PendingChoice::AnotherOne);
+}
+
+void TestSafeAnswer::everyAnswerSaysWhatItDoes_data()
+{
+    QTest::addColumn<KeptVersusTyped>("question");
+    PendingBooking checked = keptPayment(250);
+    checked.checked = true;
+    const QJsonValue noFigures(QJsonValue::Undefined);
+    const QJsonObject other{{"amount", 500}};
+    const QString typed = QStringLiteral("The payment of ₹500.00");
+    QTest::newRow("beside other figures") << KeptVersusTyped::of(keptPayment(250), typed, other);
+    QTest::newRow("beside other figures, checkable")
+        << KeptVersusTyped::of(keptPayment(250), typed, other, true);
+    QTest::newRow("checked, beside other figures") << KeptVersusTyped::of(checked, typed, other, true);
+    QTest::newRow("no figures of its own") << KeptVersusTyped::of(keptPayment(250), typed, noFigures);
+    QTest::newRow("no figures of its own, checked") << KeptVersusTyped::of(checked, typed, noFigures);
+    QTest::newRow("kept ones not read")
+        << KeptVersusTyped::unreadable(QStringLiteral("disk I/O error"), typed);
+}
+
+// Each button of the question is told in its words, by its label, with what it does;
+// no answer is a guess.
+void TestSafeAnswer::everyAnswerSaysWhatItDoes()
+{
+    QFETCH(KeptVersusTyped, question);
+    QWidget front;
+    front.show();
+    QVERIFY(QTest::qWaitForWindowActive(&front));
+    auto answer = askAboutPendingBooking(question);
+    QPointer<QDialog> prompt = shownDialog(QStringLiteral("pendingBookingPrompt"));
+    QVERIFY(prompt);
+    const QString words = prompt->accessibleName();
+    const QList<QPushButton *> buttons = prompt->findChildren<QPushButton *>();
+    QVERIFY(buttons.size() >= 2);
+    for (const QPushButton *button : buttons) {
+        const QString told = QLatin1Char('\n') + button->text() + QStringLiteral(": ");
+        const qsizetype at = words.indexOf(told);
+        QVERIFY2(at >= 0, qPrintable(button->text() + QStringLiteral(" untold in:\n") + words));
+        // Something is said after the label.
+        QVERIFY2(words.size() > at + told.size() + 10, qPrintable(words));
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("notNowButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(await(std::move(answer)) == PendingChoice::Leave);
 }
 
 TESSARO_TEST(TestSafeAnswer)

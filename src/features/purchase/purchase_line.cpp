@@ -76,7 +76,8 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
         return std::nullopt;
     const QString label = QString::fromUtf8(range.label);
     // One reading for the check and the value the line takes.
-    const TypedField read = readTypedField(label, trimmed, TypedKind::Figure);
+    const bool money = field == PurchaseLineField::purchasePrice || field == PurchaseLineField::mrp;
+    const TypedField read = readTypedField(label, trimmed, money ? TypedKind::Money : TypedKind::Figure);
     if (read.problem)
         return read.problem;
     if (field == PurchaseLineField::tabsPerStrip) {

@@ -1,5 +1,7 @@
 #include "features/purchase_returns/supplier_return_dialog.h"
 
+#include <cmath>
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,14 +62,19 @@ double batchAvailableQuantity(const QJsonObject &batch)
     return json::lenientDouble(batch.value(QStringLiteral("availableQty")), 0.0);
 }
 
-std::optional<QString> supplierReturnQuantityError(double quantity, double available)
+TypedField supplierReturnQuantity(const QString &text, double available)
 {
-    if (!(quantity > 0))
-        return QStringLiteral("Quantity must be greater than zero");
-    if (quantity > available)
-        return QStringLiteral("Cannot return more than available (") + numberText(available)
-               + QLatin1Char(')');
-    return std::nullopt;
+    const QString label = QStringLiteral("Quantity");
+    const TypedField quantity = readTypedQuantity(label, text);
+    if (quantity.problem)
+        return quantity;
+    if (quantity.value.sign() <= 0)
+        return {{}, nothingTypedProblem(label)};
+    if (!std::isfinite(available) || quantity.value > ExactAmount::fromNumber(available))
+        return {{},
+                QStringLiteral("Cannot return more than available (") + numberText(available)
+                    + QLatin1Char(')')};
+    return quantity;
 }
 
 QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch, double quantity,
@@ -257,11 +264,13 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
 {
     if (_busy)
         co_return;
-    const double quantity = typedNumber(_quantity->text());
-    if (const std::optional<QString> error = supplierReturnQuantityError(quantity, _available)) {
-        NoticeBar::show(_host ? _host.data() : this, *error, NoticeKind::Error);
+    const TypedField typed = supplierReturnQuantity(_quantity->text(), _available);
+    if (typed.problem) {
+        NoticeBar::show(_host ? _host.data() : this, *typed.problem, NoticeKind::Error);
         co_return;
     }
+    // Whole tablets with at most fifteen digits: a double holds each of them exactly.
+    const double quantity = typed.value.toDouble();
     QPointer<SupplierReturnDialog> self(this);
     setBusy(true);
     QJsonObject body;

@@ -239,7 +239,14 @@ void TestPartnerOrderRules::createBody()
 
 void TestPartnerOrderRules::typedQuantities()
 {
-    QCOMPARE(requestedQtyOf(requestedQtyValue("12.5")).value, exact("12.5"));
+    QCOMPARE(requestedQtyOf(requestedQtyValue("12")).value, exact("12"));
+    // A request is for whole units, and for something.
+    QCOMPARE(requestedQtyOf(requestedQtyValue("12.5")).problem,
+             std::optional<QString>(R"(Qty must be a whole number: "12.5" is not one.)"));
+    QCOMPARE(requestedQtyOf(requestedQtyValue("0")).problem,
+             std::optional<QString>("Qty must be greater than zero"));
+    QCOMPARE(typedApprovedQty("2.5").problem,
+             std::optional<QString>(R"(Approved quantity must be a whole number: "2.5" is not one.)"));
     QCOMPARE(requestedQtyOf(requestedQtyValue("")).value, exact("1"));
     QVERIFY(!requestedQtyOf(requestedQtyValue("")).problem);
     QVERIFY(requestedQtyOf(requestedQtyValue("abc")).problem);

@@ -874,10 +874,10 @@ void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
         labels << button->text();
     QCOMPARE(labels, (QStringList{"Close", "Reject Order", "Approve / Respond"}));
 
-    // 10 to 6.25; a minus sign is not taken.
+    // 10 to 6; a minus sign is not taken.
     dialog->approvedField(0)->selectAll();
-    QTest::keyClicks(dialog->approvedField(0), "-6.25");
-    QCOMPARE(dialog->approvedField(0)->text(), QString("6.25"));
+    QTest::keyClicks(dialog->approvedField(0), "-6");
+    QCOMPARE(dialog->approvedField(0)->text(), QString("6"));
     _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok());
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
@@ -886,7 +886,7 @@ void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     // The quantities go as typed and as the server sent them, byte for byte.
     QCOMPARE(_fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().body,
-             QByteArray(R"({"items":[{"approvedQty":6.25,"id":1},{"approvedQty":4,"id":2}],)"
+             QByteArray(R"({"items":[{"approvedQty":6,"id":1},{"approvedQty":4,"id":2}],)"
                         R"("mappings":{"Dolo 650":70},"status":"PARTIALLY_APPROVED"})"));
     QVERIFY(_fixture->shell->findChild<RequestDetailsDialog *>() == nullptr
             || !_fixture->shell->findChild<RequestDetailsDialog *>()->isVisible());

@@ -120,7 +120,10 @@ TypedField requestedQtyOf(const QJsonValue &value)
             return {ExactAmount(1), std::nullopt};
         // A request is for whole units, and for something.
         const QString label = QStringLiteral("Qty");
-        TypedField read = readTypedField(label, value.toString(), TypedKind::Count);
+        // A negative figure keeps its value: the request's own check names it.
+        TypedField read = readTypedField(label, value.toString(), TypedKind::Figure);
+        if (!read.problem && read.value.sign() > 0 && !read.value.isWhole())
+            read = readTypedField(label, value.toString(), TypedKind::Count);
         if (!read.problem && read.value.isZero())
             read.problem = nothingTypedProblem(label);
         return read;

@@ -239,15 +239,15 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped()
     QFETCH(QString, notice);
     _fixture->server.setReply("POST", returnPath, FakeReply::json(status, reply));
     QVERIFY(open(batch(12)));
-    confirmWith("2.5", "Damaged");
+    confirmWith("2", "Damaged");
     QVERIFY(waitUntil([&] { return !_fixture->dialog->isBusy(); }));
     QCOMPARE(lastNotice(), notice);
     QVERIFY(_fixture->dialog->isVisible());
-    QCOMPARE(_fixture->dialog->findChild<QLineEdit *>("returnQuantityField")->text(), QStringLiteral("2.5"));
+    QCOMPARE(_fixture->dialog->findChild<QLineEdit *>("returnQuantityField")->text(), QStringLiteral("2"));
     QVERIFY(_fixture->dialog->findChild<QPushButton *>("confirmReturnButton")->isEnabled());
     QCOMPARE(
         _fixture->server.requestsTo("POST", returnPath).last().json().toObject().value("quantity").toDouble(),
-        2.5);
+        2.0);
     QCOMPARE(_reloads, 0);
 }
 

@@ -250,6 +250,9 @@ Outcome requestedQuantity(const QString &text)
 {
     const QList<QJsonObject> lines{
         QJsonObject{{"medicineName", "Dolo 650"}, {"requestedQty", b2b::requestedQtyValue(text)}}};
+    // As the dialog's submit asks, in its order.
+    if (b2b::hasNegativeRequest(lines))
+        return refused(b2b::negativeRequestText);
     if (const std::optional<QString> refusal = b2b::refusedRequestQtyText(lines))
         return refused(refusal);
     const std::optional<QByteArray> body =

@@ -76,8 +76,7 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
         return std::nullopt;
     const QString label = QString::fromUtf8(range.label);
     // One reading for the check and the value the line takes.
-    const bool money = field == PurchaseLineField::purchasePrice || field == PurchaseLineField::mrp;
-    const TypedField read = readTypedField(label, trimmed, money ? TypedKind::Money : TypedKind::Figure);
+    const TypedField read = readTypedField(label, trimmed, TypedKind::Figure);
     if (read.problem)
         return read.problem;
     if (field == PurchaseLineField::tabsPerStrip) {

@@ -1,5 +1,6 @@
 #include "base/typed_number.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QVarLengthArray>
@@ -11,6 +12,24 @@ namespace {
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+QString negativeProblem(const QString &label, const QString &text)
+{
+    // One call: the typed text may itself hold "%1".
+    return QStringLiteral("%1 cannot be negative: \"%2\" is below 0.").arg(label, text.trimmed());
+}
+
+// The least figure with more whole digits than a typed figure may have.
+const ExactAmount &tooLargeFigure()
+{
+    static const ExactAmount least = [] {
+        ExactAmount power(1);
+        for (int digit = 0; digit < mostTypedWholeDigits; ++digit)
+            power *= 10;
+        return power;
+    }();
+    return least;
 }
 
 } // namespace
@@ -63,14 +82,47 @@ TypedField readTypedField(const QString &label, const QString &text, TypedKind k
     if (trimmed.isEmpty())
         return {};
     const std::optional<ExactAmount> value = readTypedFigure(trimmed);
-    // One call: the typed text may itself hold "%1".
+    // One call each: the typed text may itself hold "%1".
     if (!value)
         return {{}, QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(label, trimmed)};
+    if (value->abs() >= tooLargeFigure())
+        return {{},
+                QStringLiteral("%1 is too large: \"%2\" has more than %3 digits before the decimal point.")
+                    .arg(label, trimmed, QString::number(mostTypedWholeDigits))};
     if (kind == TypedKind::Money && value->decimalPlaces().value_or(3) > 2)
         return {{},
                 QStringLiteral("%1 must be in rupees and paise: \"%2\" has more than two decimals.")
                     .arg(label, trimmed)};
+    if ((kind == TypedKind::Count || kind == TypedKind::Quantity) && value->sign() < 0)
+        return {{}, negativeProblem(label, trimmed)};
+    if (kind == TypedKind::Count && !value->isWhole())
+        return {{}, QStringLiteral("%1 must be a whole number: \"%2\" is not one.").arg(label, trimmed)};
     return {*value, std::nullopt};
+}
+
+TypedField readNonNegativeMoney(const QString &label, const QString &text)
+{
+    const TypedField field = readTypedField(label, text, TypedKind::Money);
+    if (!field.problem && field.value.sign() < 0)
+        return {{}, negativeProblem(label, text)};
+    return field;
+}
+
+TypedField readTypedQuantity(const QString &label, const QString &text, qint64 tabletsPerUnit)
+{
+    TypedField read = readTypedField(label, text, TypedKind::Quantity);
+    if (read.problem)
+        return read;
+    if (!(read.value * ExactAmount(std::max<qint64>(tabletsPerUnit, 1))).isWhole())
+        return {{},
+                QStringLiteral("%1 must come to whole tablets: \"%2\" leaves part of one.")
+                    .arg(label, text.trimmed())};
+    return read;
+}
+
+QString nothingTypedProblem(const QString &label)
+{
+    return label + QStringLiteral(" must be greater than zero");
 }
 
 std::optional<double> readTypedDecimal(const QString &text)

@@ -27,17 +27,31 @@ std::optional<ExactAmount> readTypedMoney(const QString &text);
 
 // What a field's text is typed as.
 enum class TypedKind {
-    // A quantity or a percent: any number of decimals.
+    // A percent or a rate: any number of decimals.
     Figure,
     // Rupees and paise.
     Money,
+    // An amount of goods in some unit (strips): not negative.
+    Quantity,
+    // A count of things: whole and not negative.
+    Count,
 };
+
+// The most digits a typed figure may have before its decimal point. No bill, limit or
+// stock comes near a thousand million million, while a figure past it has lost its
+// meaning to a key held down or a barcode read into the wrong field; and every figure
+// up to it is still carried exactly, to the paisa, by every body and document.
+inline constexpr int mostTypedWholeDigits = 15;
 
 // A field's text read once for both its check and its value: the value it stands for (0
 // when it is empty or refused) and, when it is refused, why, in the words every field
-// uses: "<label> must be a number: "<text>" is not one." or, for money with more than
-// two decimals, "<label> must be in rupees and paise: "<text>" has more than two
-// decimals.". Empty text is no problem here; each field says what empty stands for.
+// uses:
+//   "<label> must be a number: "<text>" is not one."
+//   "<label> is too large: "<text>" has more than 15 digits before the decimal point."
+//   "<label> must be in rupees and paise: "<text>" has more than two decimals." (money)
+//   "<label> cannot be negative: "<text>" is below 0." (counts and quantities)
+//   "<label> must be a whole number: "<text>" is not one." (counts)
+// Empty text is no problem here; each field says what empty stands for.
 struct TypedField
 {
     ExactAmount value;
@@ -45,6 +59,22 @@ struct TypedField
 };
 
 TypedField readTypedField(const QString &label, const QString &text, TypedKind kind);
+
+// An amount that cannot be below 0 (a credit limit), read once for its check and its
+// value: rupees and paise as readTypedField() reads them, and not below 0 ("<label>
+// cannot be negative: "<text>" is below 0."). Empty text is no problem here.
+TypedField readNonNegativeMoney(const QString &label, const QString &text);
+
+// A quantity typed in units of `tabletsPerUnit` tablets (1 for loose tablets), as the
+// server books stock in whole tablets: the value in the units typed, refused as
+// readTypedField() refuses a count, except that a fraction of a unit is taken when it
+// comes to whole tablets ("1.5" strips of 10). One that does not is refused with
+// "<label> must come to whole tablets: "<text>" leaves part of one.".
+TypedField readTypedQuantity(const QString &label, const QString &text, qint64 tabletsPerUnit = 1);
+
+// The words for a figure of 0 where a field asks for something: "<label> must be
+// greater than zero".
+QString nothingTypedProblem(const QString &label);
 
 // readTypedFigure as the nearest double, for the fields whose figures are not yet
 // exact further on; none beyond a double.

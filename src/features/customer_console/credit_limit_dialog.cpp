@@ -70,7 +70,8 @@ void CreditLimitDialog::submit()
 {
     if (!_limitCtrl->validate())
         return;
-    _result = readTypedFigure(_limitCtrl->text());
+    // The check's own reading: the limit sent is the figure it accepted.
+    _result = typedCreditLimit(_limitCtrl->text()).value;
     accept();
 }
 

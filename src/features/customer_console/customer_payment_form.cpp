@@ -8,14 +8,17 @@
 
 namespace tessaro {
 
-std::optional<QString> checkCreditLimit(const QString &text)
+TypedField typedCreditLimit(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return QStringLiteral("Required");
-    const std::optional<ExactAmount> limit = readTypedFigure(text);
-    if (!limit || limit->sign() < 0)
-        return QStringLiteral("Enter a valid positive number");
-    return std::nullopt;
+        return {{}, QStringLiteral("Required")};
+    // The words of the customer form's own credit limit, for the same mistakes.
+    return readNonNegativeMoney(QStringLiteral("Credit limit"), text);
+}
+
+std::optional<QString> checkCreditLimit(const QString &text)
+{
+    return typedCreditLimit(text).problem;
 }
 
 const QList<std::pair<QString, QString>> &customerPaymentModes()
@@ -40,10 +43,12 @@ std::optional<QString> checkPaymentAmount(const QString &text, const ExactAmount
     if (text.trimmed().isEmpty())
         return QStringLiteral("Required");
     // Rupees and paise, exactly: nothing is paid below the paisa.
-    const std::optional<ExactAmount> amount = readTypedMoney(text);
-    if (!amount || *amount <= 0)
+    const TypedField amount = readTypedField(QStringLiteral("Amount"), text, TypedKind::Money);
+    if (amount.problem)
+        return amount.problem;
+    if (amount.value <= 0)
         return QStringLiteral("Enter a positive amount");
-    if (*amount > pendingAmount)
+    if (amount.value > pendingAmount)
         return QStringLiteral("Cannot exceed pending amount (₹") + amountText(pendingAmount)
                + QLatin1Char(')');
     return std::nullopt;

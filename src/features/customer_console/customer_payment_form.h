@@ -7,13 +7,17 @@
 #include <QList>
 #include <QString>
 
+#include "base/typed_number.h"
 #include "features/parties/ledger_timeline_item.h"
 
 // The checks and the result of the credit limit and customer payment dialogs.
 namespace tessaro {
 
-// Empty after trimming: "Required"; not a decimal number or below 0: "Enter a valid
-// positive number". Zero passes.
+// The one reading of a typed credit limit, for its check and the limit sent: as the
+// customer form reads its credit limit (readNonNegativeMoney(), naming "Credit limit");
+// empty after trimming: "Required". Zero passes.
+TypedField typedCreditLimit(const QString &text);
+// typedCreditLimit(text).problem.
 std::optional<QString> checkCreditLimit(const QString &text);
 
 // The modes a customer pays in: value and label, in the order offered.
@@ -22,8 +26,10 @@ const QList<std::pair<QString, QString>> &customerPaymentModes();
 // "INV-7 (5/3/2025) - Pending: ₹1250.00"; an entry without a number is "INV #" and its id.
 QString pendingInvoiceLabel(const LedgerTimelineItem &entry);
 
-// The received amount against the selected invoice: "Required", "Enter a positive
-// amount", or "Cannot exceed pending amount (₹...)"; the invoice's own amount passes.
+// The received amount against the selected invoice: "Required", a text that is no
+// amount in rupees and paise refused in the words of every typed amount (naming
+// "Amount"), "Enter a positive amount", or "Cannot exceed pending amount (₹...)"; the
+// invoice's own amount passes.
 std::optional<QString> checkPaymentAmount(const QString &text, const ExactAmount &pendingAmount);
 
 // The payment's JSON text: "amount", "invoiceId", "notes", "paymentMode", "referenceNo"

@@ -69,17 +69,6 @@ CustomerFormInput CustomerFormInput::from(const std::optional<CustomerModel> &re
     return input;
 }
 
-TypedField readNonNegativeMoney(const QString &label, const QString &text)
-{
-    TypedField field = readTypedField(label, text, TypedKind::Money);
-    if (!field.problem && field.value.sign() < 0) {
-        // One call: the typed text may itself hold "%1".
-        field.problem = QStringLiteral("%1 cannot be negative: \"%2\" is below 0.").arg(label, text.trimmed());
-        field.value = {};
-    }
-    return field;
-}
-
 void writeTrimmedOrNull(JsonTextWriter &writer, const QString &text)
 {
     const QString trimmed = text.trimmed();

@@ -64,12 +64,6 @@ std::optional<QString> checkEmail(const QString &text);
 
 CustomerFormErrors checkCustomerForm(const CustomerFormInput &input, const QString &customerType);
 
-// An amount typed into a party form that cannot be below 0 (a credit limit), read once
-// for its check and its value: rupees and paise (readTypedField()'s words), and not
-// below 0 ("<label> cannot be negative: "<text>" is below 0."). Empty text is no
-// problem here.
-TypedField readNonNegativeMoney(const QString &label, const QString &text);
-
 // The body the form hands back, as JSON text: the keys in the order a JSON object keeps
 // them; texts untouched, an empty one null; the amounts the exact rupees and paise typed.
 // A retail customer that is added has no credit terms; one that is edited keeps the

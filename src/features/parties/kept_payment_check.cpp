@@ -4,14 +4,14 @@
 
 #include "base/iso_date_time.h"
 #include "base/rupee_format.h"
-#include "features/parties/payment_body.h"
+#include "core/network/kept_body.h"
 
 namespace tessaro {
 
 QString KeptPaymentCheck::finding(const PendingBooking &kept, const QList<Listed> &listed,
                                   const QString &where)
 {
-    const ExactAmount amount = paymentAmount(kept.body);
+    const ExactAmount amount = keptFigure(kept.body, "amount").value_or(ExactAmount());
     // The server dates a payment by its own clock: the whole day it was sent counts.
     const QDate sentOn = kept.sentAt.toLocalTime().date();
     std::optional<QDateTime> latest;

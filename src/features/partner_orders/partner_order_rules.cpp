@@ -118,7 +118,15 @@ TypedField requestedQtyOf(const QJsonValue &value)
     if (value.isString()) {
         if (value.toString().trimmed().isEmpty())
             return {ExactAmount(1), std::nullopt};
-        return readTypedField(QStringLiteral("Qty"), value.toString(), TypedKind::Figure);
+        // A request is for whole units, and for something.
+        const QString label = QStringLiteral("Qty");
+        // A negative figure keeps its value: the request's own check names it.
+        TypedField read = readTypedField(label, value.toString(), TypedKind::Figure);
+        if (!read.problem && read.value.sign() > 0 && !read.value.isWhole())
+            read = readTypedField(label, value.toString(), TypedKind::Count);
+        if (!read.problem && read.value.isZero())
+            read.problem = nothingTypedProblem(label);
+        return read;
     }
     if (const std::optional<ExactAmount> number = value.isDouble() ? json::lenientExact(value) : std::nullopt)
         return {*number, std::nullopt};
@@ -518,7 +526,7 @@ bool hasNegativeRequest(const QList<QJsonObject> &lines)
 
 TypedField typedApprovedQty(const QString &text)
 {
-    return readTypedField(QStringLiteral("Approved quantity"), text, TypedKind::Figure);
+    return readTypedField(QStringLiteral("Approved quantity"), text, TypedKind::Count);
 }
 
 std::optional<QString> refusedApprovedQtyText(const QStringList &texts)

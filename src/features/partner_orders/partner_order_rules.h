@@ -47,8 +47,9 @@ QJsonObject blankLine();
 // requestedQtyOf() for both its check and the quantity sent.
 QJsonValue requestedQtyValue(const QString &text);
 // The one reading of a line's "requestedQty": typed text as readTypedField() reads a
-// figure (an empty field asks for 1; a refused text says why, as "Qty must be a number:
-// ..."), a number as the decimal it stands for, anything else 1.
+// count (an empty field asks for 1; a refused text says why, as "Qty must be a number:
+// ..." or "Qty must be greater than zero"), a number as the decimal it stands for,
+// anything else 1.
 TypedField requestedQtyOf(const QJsonValue &value);
 // Why the first named line's quantity is refused, or none.
 std::optional<QString> refusedRequestQtyText(const QList<QJsonObject> &lines);
@@ -133,8 +134,8 @@ inline const QString negativeQuantityText = QStringLiteral("Approved quantities 
 bool hasNegativeRequest(const QList<QJsonObject> &lines);
 inline const QString negativeRequestText = QStringLiteral("Requested quantities cannot be negative.");
 // The one reading of a typed approved quantity, for its check and its value: an empty
-// field is 0; a text that is no figure is 0 with "Approved quantity must be a number:
-// ..." as its problem.
+// field is 0; a text that is no whole count is 0 with its problem ("Approved quantity
+// must be a number: ...", "... must be a whole number: ...", "... cannot be negative").
 TypedField typedApprovedQty(const QString &text);
 // The problem of the first of the typed texts that typedApprovedQty() refuses, or none.
 std::optional<QString> refusedApprovedQtyText(const QStringList &texts);

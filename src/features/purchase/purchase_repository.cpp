@@ -1,9 +1,12 @@
 #include "features/purchase/purchase_repository.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 #include "base/app_error.h"
 #include "core/network/api_client.h"
+#include "core/network/kept_body.h"
 #include "core/threading/worker_thread.h"
 
 namespace tessaro {
@@ -17,12 +20,24 @@ PurchaseRepository::PurchaseRepository(std::shared_ptr<ApiClient> client)
     : _client(std::move(client))
 {}
 
+namespace {
+
+// The supplier's invoice number the kept body was written with; only read, never sent
+// from here, so its figures may go through Qt's reader.
+QString invoiceNumberOf(const QJsonValue &kept)
+{
+    const std::optional<QByteArray> text = keptBodyText(kept);
+    const QJsonObject body = text ? QJsonDocument::fromJson(*text).object() : kept.toObject();
+    return body.value(QStringLiteral("purchaseInvoiceNo")).toString();
+}
+
+} // namespace
+
 QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonValue kept, QByteArray key)
 {
     // Only the server's account of the purchase books it: a 2xx that does not read as one
     // leaves it kept under its key, never told as failed, never entered again.
-    const auto isAnswer = [invoiceNumber = payload.value(QStringLiteral("purchaseInvoiceNo")).toString()](
-                              const QJsonValue &body) {
+    const auto isAnswer = [invoiceNumber = invoiceNumberOf(kept)](const QJsonValue &body) {
         return PurchaseSubmitResult::isAnswerTo(body, invoiceNumber);
     };
     const ApiResponse reply =

@@ -1,5 +1,7 @@
 #include "features/purchase_returns/supplier_return_dialog.h"
 
+#include <cmath>
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,14 +80,19 @@ double batchAvailableQuantity(const QJsonObject &batch)
     return json::lenientDouble(batch.value(QStringLiteral("availableQty")), 0.0);
 }
 
-std::optional<QString> supplierReturnQuantityError(double quantity, double available)
+TypedField supplierReturnQuantity(const QString &text, double available)
 {
-    if (!(quantity > 0))
-        return QStringLiteral("Quantity must be greater than zero");
-    if (quantity > available)
-        return QStringLiteral("Cannot return more than available (") + numberText(available)
-               + QLatin1Char(')');
-    return std::nullopt;
+    const QString label = QStringLiteral("Quantity");
+    const TypedField quantity = readTypedQuantity(label, text);
+    if (quantity.problem)
+        return quantity;
+    if (quantity.value.sign() <= 0)
+        return {{}, nothingTypedProblem(label)};
+    if (!std::isfinite(available) || quantity.value > ExactAmount::fromNumber(available))
+        return {{},
+                QStringLiteral("Cannot return more than available (") + numberText(available)
+                    + QLatin1Char(')')};
+    return quantity;
 }
 
 QByteArray supplierReturnBody(const QJsonObject &batch, const ExactAmount &quantity, const QString &reason)
@@ -274,16 +281,17 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
 {
     if (_busy)
         co_return;
-    const double quantity = typedNumber(_quantity->text());
-    if (const std::optional<QString> error = supplierReturnQuantityError(quantity, _available)) {
-        NoticeBar::show(_host ? _host.data() : this, *error, NoticeKind::Error);
+    const TypedField typed = supplierReturnQuantity(_quantity->text(), _available);
+    if (typed.problem) {
+        NoticeBar::show(_host ? _host.data() : this, *typed.problem, NoticeKind::Error);
         co_return;
     }
+    const ExactAmount &quantity = typed.value;
     QPointer<SupplierReturnDialog> self(this);
     setBusy(true);
     // Kept and sent as the text written, so the quantity goes as the figure read.
     const QJsonValue body =
-        keptBody(supplierReturnBody(_batch, ExactAmount::fromNumber(quantity), _reason->toPlainText()));
+        keptBody(supplierReturnBody(_batch, quantity, _reason->toPlainText()));
     const QString path =
         QStringLiteral("/medicines/") + QString::number(_medicine.id) + QStringLiteral("/returns");
     ProviderContainer &container = _container;
@@ -295,7 +303,7 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     const BookingActions::Booking booking{
         QStringLiteral("supplier-return/%1")
             .arg(json::scalarText(_batch.value(QStringLiteral("id"))).value_or(path)),
-        QStringLiteral("The return of %1 of %2").arg(wholeQuantityText(ExactAmount::fromNumber(quantity)), _medicine.medicineName),
+        QStringLiteral("The return of %1 of %2").arg(wholeQuantityText(quantity), _medicine.medicineName),
         body};
     const std::shared_ptr<BookingActions> bookings = container.readShared(bookingActionsProvider);
     const std::shared_ptr<ApiClient> client = container.readShared(apiClientProvider);

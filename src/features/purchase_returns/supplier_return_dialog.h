@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/exact_amount.h"
+#include "base/typed_number.h"
 #include "features/medicine/medicine_item.h"
 
 class QLineEdit;
@@ -27,8 +28,12 @@ class ProviderContainer;
 
 // The most of a batch that may go back: its "availableQty" (lenient), 0 when missing.
 double batchAvailableQuantity(const QJsonObject &batch);
-// The red notice for a quantity that cannot go back, or none when it may.
-std::optional<QString> supplierReturnQuantityError(double quantity, double available);
+// The one reading of the typed quantity to return, for its check and the quantity
+// sent: whole tablets, as the server books stock, read as every typed quantity is (a
+// text that is no such quantity is refused in its words, naming "Quantity"); nothing
+// at all: "Quantity must be greater than zero"; more than the batch holds: "Cannot
+// return more than available (...)".
+TypedField supplierReturnQuantity(const QString &text, double available);
 // The body of POST "/medicines/{id}/returns" as JSON text, in the order the server
 // documents: "batchId", "supplierId" (the batch's own, null without one), "quantity" as
 // the exact figure given, then the trimmed reason as "returnReason" and again as

@@ -12,15 +12,25 @@ namespace {
 
 std::atomic<qint64> lastKey{0};
 
-// The text of a quantity cell: empty for nothing, otherwise the quantity as billed.
+// The text of a quantity cell: empty for nothing, otherwise the quantity as billed, to
+// its last decimal (a strip of 16 holds sixteenths).
 QString quantityText(const ExactAmount &value)
 {
-    return value.isZero() ? QString() : value.decimalText(3);
+    return value.isZero() ? QString() : value.decimalText(mostTypedWholeDigits + 8);
 }
 
-ExactAmount typedFigure(const QString &text)
+// The words the cells are named by, as their column headers read.
+QString cellLabel(PosCell cell)
 {
-    return readTypedField(QString(), text, TypedKind::Figure).value;
+    switch (cell) {
+    case PosCell::Strips:
+        return QStringLiteral("Strips");
+    case PosCell::Tabs:
+        return QStringLiteral("Loose tabs");
+    case PosCell::Discount:
+        break;
+    }
+    return QStringLiteral("Disc %");
 }
 
 const ExactAmount &zero()
@@ -88,7 +98,7 @@ const PosCartLine::Figures &PosCartLine::figures() const
     const ExactAmount pack(in.packSize);
     const ExactAmount tablets = strips * pack + tabs;
     amounts.base = tablets * worked.stripPrice / pack;
-    amounts.discount = amounts.base * clamp(typedFigure(discountText), 0, 100) / 100;
+    amounts.discount = amounts.base * readCell(PosCell::Discount, in.discountText).value / 100;
     amounts.taxable = amounts.base - amounts.discount;
     amounts.tax = amounts.taxable * worked.gstRate / 100;
     amounts.total = amounts.taxable + amounts.tax;
@@ -138,7 +148,7 @@ ExactAmount PosCartLine::baseTotal() const
 
 ExactAmount PosCartLine::discountPercent() const
 {
-    return clamp(typedFigure(discountText), 0, 100);
+    return readCell(PosCell::Discount, discountText).value;
 }
 
 ExactAmount PosCartLine::discountAmount() const
@@ -181,42 +191,109 @@ ExactAmount PosCartLine::mrpValue() const
     return figures().mrpValue;
 }
 
-std::optional<QString> PosCartLine::commitStrips(const QString &text)
+TypedField PosCartLine::readCell(PosCell cell, const QString &text) const
 {
-    const ExactAmount value = typedFigure(text);
+    switch (cell) {
+    case PosCell::Strips:
+        return readTypedQuantity(cellLabel(cell), text, medicine.packSize());
+    case PosCell::Tabs:
+        return readTypedQuantity(cellLabel(cell), text);
+    case PosCell::Discount:
+        break;
+    }
+    TypedField read = readTypedField(cellLabel(cell), text, TypedKind::Figure);
+    read.value = clamp(ExactAmount(read.value.roundedWhole()), 0, 100);
+    return read;
+}
+
+std::optional<QString> PosCartLine::cellProblem(PosCell cell) const
+{
+    switch (cell) {
+    case PosCell::Strips:
+        return readCell(cell, stripsText).problem;
+    case PosCell::Tabs:
+        return readCell(cell, tabsText).problem;
+    case PosCell::Discount:
+        break;
+    }
+    return readCell(cell, discountText).problem;
+}
+
+std::optional<std::pair<PosCell, QString>> PosCartLine::problem() const
+{
+    for (PosCell cell : {PosCell::Strips, PosCell::Tabs, PosCell::Discount}) {
+        if (std::optional<QString> found = cellProblem(cell))
+            return std::pair{cell, *found};
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> PosCartLine::placeStrips(const ExactAmount &typed)
+{
     const ExactAmount stock = available();
     const ExactAmount most = max(ExactAmount(), (stock / ExactAmount(medicine.packSize())).floor());
-    strips = clamp(value, 0, most);
-    stripsText = quantityText(strips);
-    if (value > most)
+    strips = clamp(typed, 0, most);
+    if (typed > most)
         return QStringLiteral("Max strips: %1 (stock: %2 tabs)")
             .arg(wholeNumberText(most), wholeNumberText(stock));
     return std::nullopt;
 }
 
-std::optional<QString> PosCartLine::commitTabs(const QString &text)
+std::optional<QString> PosCartLine::placeTabs(const ExactAmount &typed)
 {
-    const ExactAmount value = typedFigure(text);
     const ExactAmount stock = available();
     const ExactAmount remaining = stock - strips * ExactAmount(medicine.packSize());
     const ExactAmount most = clamp(remaining, 0, max(ExactAmount(), stock));
-    tabs = clamp(value, 0, most);
-    tabsText = quantityText(tabs);
-    if (value > most)
+    tabs = clamp(typed, 0, most);
+    if (typed > most)
         return QStringLiteral("Max loose tabs: %1 (stock: %2 tabs, %3 strips already entered)")
             .arg(wholeNumberText(most), wholeNumberText(stock), wholeNumberText(strips));
     return std::nullopt;
 }
 
+void PosCartLine::typeCell(PosCell cell, const QString &text)
+{
+    switch (cell) {
+    case PosCell::Strips:
+        stripsText = text;
+        placeStrips(readCell(cell, text).value);
+        break;
+    case PosCell::Tabs:
+        tabsText = text;
+        placeTabs(readCell(cell, text).value);
+        break;
+    case PosCell::Discount:
+        discountText = text;
+        break;
+    }
+}
+
+std::optional<QString> PosCartLine::commitStrips(const QString &text)
+{
+    const TypedField read = readCell(PosCell::Strips, text);
+    const std::optional<QString> warning = placeStrips(read.value);
+    stripsText = read.problem ? text : quantityText(strips);
+    return warning;
+}
+
+std::optional<QString> PosCartLine::commitTabs(const QString &text)
+{
+    const TypedField read = readCell(PosCell::Tabs, text);
+    const std::optional<QString> warning = placeTabs(read.value);
+    tabsText = read.problem ? text : quantityText(tabs);
+    return warning;
+}
+
 void PosCartLine::commitDiscount(const QString &text)
 {
-    discountText = wholeNumberText(clamp(ExactAmount(typedFigure(text).roundedWhole()), 0, 100));
+    const TypedField read = readCell(PosCell::Discount, text);
+    discountText = read.problem ? text : wholeNumberText(read.value);
 }
 
 void PosCartLine::addOneStrip()
 {
     strips += 1;
-    stripsText = wholeNumberText(strips);
+    stripsText = quantityText(strips);
 }
 
 std::optional<QString> reopenedBillOf(const QList<PosCartLine> &lines)

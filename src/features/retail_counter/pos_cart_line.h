@@ -1,12 +1,14 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <QList>
 #include <QString>
 
 #include "base/exact_amount.h"
 #include "base/rupee_format.h"
+#include "base/typed_number.h"
 #include "features/medicine/medicine_item.h"
 
 namespace tessaro {
@@ -68,8 +70,9 @@ struct PosCartLine
     // The GST percent as the server wrote it.
     ExactAmount gstRate() const;
     ExactAmount baseTotal() const;
-    // The discount cell's text as a percent, kept within 0 to 100: a discount beyond
-    // that would sell below nothing and bill negative tax. Text that is not a number is 0.
+    // The discount cell's text as its commit takes it: a whole percent (halves away from
+    // zero) kept within 0 to 100, as a discount beyond that would sell below nothing and
+    // bill negative tax. A text that is no figure counts as 0 and is the line's problem.
     ExactAmount discountPercent() const;
     ExactAmount discountAmount() const;
     ExactAmount taxableTotal() const;
@@ -85,9 +88,21 @@ struct PosCartLine
     // one, even 0; else the sale price.
     ExactAmount mrpValue() const;
 
+    // A cell's text read as the line takes it, for its check and its value: strips and
+    // loose tablets as whole tablets, not negative; the discount as a percent.
+    TypedField readCell(PosCell cell, const QString &text) const;
+    // Why the text now in `cell` is no figure the line can bill, or none; a line with one
+    // is not billed until it is mended.
+    std::optional<QString> cellProblem(PosCell cell) const;
+    // The first of the line's cells with a problem, and that problem.
+    std::optional<std::pair<PosCell, QString>> problem() const;
+
+    // A keystroke in a cell: the text stays as typed, and the line counts it at once
+    // exactly as its commit will, so that every total shown is the bill that would go.
+    void typeCell(PosCell cell, const QString &text);
     // Commit the text of a cell into the line (Enter, or the cell losing the focus).
     // The quantities are kept within the stock; the result is the warning to show when
-    // the typed value was cut back.
+    // the typed value was cut back. A text that is no figure stays as typed, marked.
     std::optional<QString> commitStrips(const QString &text);
     std::optional<QString> commitTabs(const QString &text);
     // The discount becomes a whole percent from 0 to 100.
@@ -97,6 +112,11 @@ struct PosCartLine
     void addOneStrip();
 
 private:
+    // The quantity a cell's reading comes to, kept within the stock; the warning when it
+    // was cut back.
+    std::optional<QString> placeStrips(const ExactAmount &typed);
+    std::optional<QString> placeTabs(const ExactAmount &typed);
+
     // The line's figures as last worked out, with what they were worked out from. A
     // redraw of the bill asks every row for its amounts and their texts after each
     // keystroke; reading a discount from its text and rounding the figures for the grid

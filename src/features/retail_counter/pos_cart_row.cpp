@@ -160,10 +160,12 @@ void PosCartRow::sync(const PosCartLine &line, int index)
                 input->selectAll();
         }
     }
-    // The discount is never marked: only quantities can run past the stock.
+    // The discount is never marked over stock: only quantities can run past the stock.
     const bool overStock = line.isOverStock();
     cell(PosCell::Strips)->setOverStock(overStock);
     cell(PosCell::Tabs)->setOverStock(overStock);
+    for (PosCell which : {PosCell::Strips, PosCell::Tabs, PosCell::Discount})
+        cell(which)->setUnreadable(line.cellProblem(which));
 }
 
 void PosCartRow::paintEvent(QPaintEvent *)

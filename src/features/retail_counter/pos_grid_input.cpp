@@ -13,6 +13,7 @@ PosGridInput::PosGridInput(const QString &accessibleName, QWidget *parent)
     setFrame(false);
     setProperty("posCell", true);
     setProperty("overStock", false);
+    setProperty("unreadable", false);
 }
 
 void PosGridInput::setOverStock(bool overStock)
@@ -22,6 +23,19 @@ void PosGridInput::setOverStock(bool overStock)
     _overStock = overStock;
     setProperty("overStock", overStock);
     // The grid's style sheet picks the marked look by this property.
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+void PosGridInput::setUnreadable(const std::optional<QString> &problem)
+{
+    if (problem == _unreadable)
+        return;
+    _unreadable = problem;
+    setProperty("unreadable", problem.has_value());
+    setToolTip(problem.value_or(QString()));
+    setAccessibleDescription(problem.value_or(QString()));
     style()->unpolish(this);
     style()->polish(this);
     update();

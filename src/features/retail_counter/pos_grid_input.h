@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QLineEdit>
 
 namespace tessaro {
@@ -17,6 +19,10 @@ public:
     // Marks the cell as holding more than the stock.
     void setOverStock(bool overStock);
     bool isOverStock() const { return _overStock; }
+    // Marks the cell as holding a text that is no figure, saying why to the clerk's
+    // pointer and to a screen reader; none clears it.
+    void setUnreadable(const std::optional<QString> &problem);
+    bool isUnreadable() const { return _unreadable.has_value(); }
 
 signals:
     // Enter, pressed once (a held key does not repeat it).
@@ -32,6 +38,7 @@ protected:
 
 private:
     bool _overStock = false;
+    std::optional<QString> _unreadable;
 };
 
 } // namespace tessaro

@@ -29,6 +29,15 @@ PosTotals posTotals(const QList<PosCartLine> &lines)
     return totals;
 }
 
+std::optional<QString> unreadableFigure(const QList<PosCartLine> &lines)
+{
+    for (const PosCartLine &line : lines) {
+        if (const auto problem = line.problem())
+            return line.medicine.medicineName + QStringLiteral(": ") + problem->second;
+    }
+    return std::nullopt;
+}
+
 qint64 addToBill(QList<PosCartLine> &lines, const MedicineItem &medicine)
 {
     const auto same = std::find_if(lines.begin(), lines.end(), [&](const PosCartLine &line) {

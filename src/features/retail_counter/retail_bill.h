@@ -31,6 +31,11 @@ struct PosTotals
 
 PosTotals posTotals(const QList<PosCartLine> &lines);
 
+// The first cell of the bill whose text is no figure, named with its medicine
+// ("Paracetamol 500: Disc % must be a number: "12,5" is not one."); a bill with one is
+// not sent, as it would bill something other than what was typed.
+std::optional<QString> unreadableFigure(const QList<PosCartLine> &lines);
+
 // Puts one batch of a medicine on the bill: one strip more on its line when the batch
 // is already there (two absent batch ids are the same batch), else a new empty line at
 // the end. Gives the key of the line.

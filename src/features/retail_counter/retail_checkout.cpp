@@ -8,6 +8,7 @@
 #include "features/billing/billing_repository.h"
 #include "features/lookups/lookup_lists.h"
 #include "features/medicine/medicine_list_notifier.h"
+#include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_prompts.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/retail_sale.h"
@@ -39,6 +40,10 @@ bool RetailCheckout::ready()
     const RetailCounterFields &retail = _state.fields();
     if (retail.cartLines.isEmpty() || retail.posSubmitting || _checkingOut)
         return false;
+    if (const std::optional<QString> unreadable = unreadableFigure(retail.cartLines)) {
+        _state.host().showMessage(*unreadable);
+        return false;
+    }
     if (validPosBillLines(retail.cartLines).isEmpty()) {
         _state.host().showMessage(noValidLines);
         return false;
@@ -53,6 +58,10 @@ QCoro::Task<void> RetailCheckout::run()
     const RetailCounterFields &retail = _state.fields();
     if (_checkingOut || retail.posSubmitting)
         co_return;
+    if (const std::optional<QString> unreadable = unreadableFigure(retail.cartLines)) {
+        _state.host().showMessage(*unreadable);
+        co_return;
+    }
     const QList<PosCartLine> lines = validPosBillLines(retail.cartLines);
     if (lines.isEmpty()) {
         _state.host().showMessage(noValidLines);

@@ -70,6 +70,12 @@ RetailCounterFooter::RetailCounterFooter(QWidget *parent)
     _discount = figure(totalsPanel, QStringLiteral("DISCOUNT       :"), QStringLiteral("posDiscount"));
     _tax = figure(totalsPanel, QStringLiteral("GST%           :"), QStringLiteral("posTax"));
     _total = figure(totalsPanel, QStringLiteral("TOTAL AMOUNT   :"), QStringLiteral("posTotal"));
+    _unreadable = new ElidedLabel(QString(), this);
+    _unreadable->setObjectName(QStringLiteral("posUnreadableFigure"));
+    _unreadable->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(theme::error.name()));
+    _unreadable->setTextFormat(Qt::PlainText);
+    _unreadable->hide();
+    totalsPanel->addWidget(_unreadable);
 }
 
 void RetailCounterFooter::render(const RetailCounterFields &retail)
@@ -95,7 +101,6 @@ void RetailCounterFooter::render(const RetailCounterFields &retail)
     }
     const PosTotals totals = posTotals(lines);
     setPosLabelText(_mrpValue, amountText(totals.mrpValue));
-    setPosLabelText(_amount, amountText(totals.total));
     setPosLabelText(_balance, amountText(totals.balance));
     // What the customer saves shows in green.
     const bool saving = totals.balance > 0;
@@ -107,7 +112,14 @@ void RetailCounterFooter::render(const RetailCounterFields &retail)
     setPosLabelText(_valueOfGoods, amountText(totals.valueOfGoods));
     setPosLabelText(_discount, amountText(totals.discount));
     setPosLabelText(_tax, amountText(totals.tax));
-    setPosLabelText(_total, amountText(totals.total));
+    // No total stands for a bill one of whose cells is no figure: the bill key refuses it
+    // until the cell is mended.
+    const std::optional<QString> unreadable = unreadableFigure(lines);
+    const QString noTotal = QStringLiteral("—");
+    setPosLabelText(_amount, unreadable ? noTotal : amountText(totals.total));
+    setPosLabelText(_total, unreadable ? noTotal : amountText(totals.total));
+    setPosLabelText(_unreadable, unreadable.value_or(QString()));
+    _unreadable->setVisible(unreadable.has_value());
 }
 
 } // namespace tessaro

@@ -9,7 +9,8 @@ namespace tessaro {
 struct RetailCounterFields;
 
 // The counter's footer: the line added last (item, batch, expiry and stock), the MRP
-// value with what the customer saves, and the totals of the whole bill.
+// value with what the customer saves, and the totals of the whole bill; or, while a cell
+// holds a text that is no figure, that cell named where the total would be.
 class RetailCounterFooter : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ private:
     QLabel *_discount = nullptr;
     QLabel *_tax = nullptr;
     QLabel *_total = nullptr;
+    // The cell whose text is no figure, named under the total it keeps from being billed.
+    QLabel *_unreadable = nullptr;
 };
 
 } // namespace tessaro

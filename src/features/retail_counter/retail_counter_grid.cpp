@@ -53,17 +53,20 @@ RetailCounterGrid::RetailCounterGrid(RetailCounterState &state, QObject *keyWatc
     _rowsHost = new QWidget;
     _rowsHost->setObjectName(QStringLiteral("posGridRows"));
     // One style sheet for every cell of the grid: a focused cell takes a teal border,
-    // a quantity past the stock is red, and a cell changes its look by its property
-    // alone, so a redraw restyles only the cells that changed.
+    // a quantity past the stock or a text that is no figure is red, and a cell changes its look by its
+    // property alone, so a redraw restyles only the cells that changed.
     _rowsHost->setStyleSheet(
         QStringLiteral(
             "QWidget#posGridRows { background: white; border-bottom: 1px solid %1; }"
             "QLineEdit[posCell=\"true\"] { margin: 3px 4px; border: 1px solid %2; border-radius: 3px;"
             " background: white; color: %3; }"
             "QLineEdit[posCell=\"true\"]:focus { border: 2px solid %4; }"
-            "QLineEdit[posCell=\"true\"][overStock=\"true\"] { background: %5; border: 1px solid %6; color: "
-            "%7; }"
-            "QLineEdit[posCell=\"true\"][overStock=\"true\"]:focus { background: white; border: 2px solid %6;"
+            "QLineEdit[posCell=\"true\"][overStock=\"true\"], "
+            "QLineEdit[posCell=\"true\"][unreadable=\"true\"]"
+            " { background: %5; border: 1px solid %6; color: %7; }"
+            "QLineEdit[posCell=\"true\"][overStock=\"true\"]:focus,"
+            " QLineEdit[posCell=\"true\"][unreadable=\"true\"]:focus { background: white; border: 2px solid "
+            "%6;"
             " color: %6; }"
             "QToolButton[posRemove=\"true\"] { color: %6; border: none; font-weight: 700; }"
             "QLineEdit[posSearch=\"true\"] { border: 1px solid %2; border-radius: 4px; padding: 4px;"

@@ -1,6 +1,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "base/assign_changed.h"
 #include "features/billing/billing_repository.h"
@@ -256,19 +257,15 @@ void RetailCounterState::editCell(qint64 key, PosCell cell, const QString &text)
     PosCartLine *line = lineByKey(key);
     if (!line || _fields.posSubmitting)
         return;
-    switch (cell) {
-    case PosCell::Strips:
-        line->stripsText = text;
-        break;
-    case PosCell::Tabs:
-        line->tabsText = text;
-        break;
-    case PosCell::Discount:
-        // A discount counts as it is typed, before it is committed.
-        if (assignChanged(line->discountText, text))
-            emit changed();
-        break;
-    }
+    // Every cell counts as it is typed, exactly as its commit will count it: the totals
+    // on show are always the bill the bill key would send.
+    const auto counted = [](const PosCartLine &of) {
+        return std::tuple(of.stripsText, of.tabsText, of.discountText, of.strips, of.tabs);
+    };
+    const auto before = counted(*line);
+    line->typeCell(cell, text);
+    if (counted(*line) != before)
+        emit changed();
 }
 
 std::optional<QString> RetailCounterState::commitCell(qint64 key, PosCell cell, const QString &text)

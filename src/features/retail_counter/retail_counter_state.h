@@ -78,7 +78,7 @@ public:
     std::optional<qint64> addMedicine(const MedicineItem &medicine);
     // A line with its quantities, put at the end of the bill as it is.
     void appendLine(const PosCartLine &line);
-    // A cell typed into: a discount counts at once, a quantity once committed.
+    // A cell typed into: it counts at once, as its commit will count it.
     void editCell(qint64 key, PosCell cell, const QString &text);
     // A cell's text taken as the line's quantity or discount; gives the warning of a
     // quantity past the stock.

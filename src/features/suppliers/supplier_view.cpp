@@ -123,8 +123,10 @@ std::optional<QString> checkSettlementAmount(const QString &text)
     if (text.trimmed().isEmpty())
         return QStringLiteral("Enter amount");
     // Rupees and paise, exactly: nothing is paid below the paisa.
-    const std::optional<ExactAmount> amount = readTypedMoney(text);
-    if (!amount || *amount <= 0)
+    const TypedField amount = readTypedField(QStringLiteral("Amount"), text, TypedKind::Money);
+    if (amount.problem)
+        return amount.problem;
+    if (amount.value <= 0)
         return QStringLiteral("Enter a valid amount");
     return std::nullopt;
 }

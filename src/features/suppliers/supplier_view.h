@@ -59,8 +59,9 @@ SupplierFormErrors checkSupplierForm(const SupplierFormInput &input);
 // moment the dialog opened over purchases booked since.
 QByteArray supplierFormBody(const SupplierFormInput &input, const std::optional<QString> &openedBalance = {});
 
-// The settlement amount's check: "Enter amount" when empty, "Enter a valid amount"
-// unless a number above 0.
+// The settlement amount's check: "Enter amount" when empty; a text that is no amount in
+// rupees and paise refused in the words of every typed amount (naming "Amount"); "Enter
+// a valid amount" unless above 0.
 std::optional<QString> checkSettlementAmount(const QString &text);
 // The settlement's JSON text: "amount" (the exact rupees and paise typed), "notes",
 // "paymentMode" in this order.

@@ -103,8 +103,8 @@ std::optional<QString> B2BLineForm::refusedFigure() const
         TypedKind kind;
     };
     const Figure figures[] = {
-        {"Qty (Str)", &qtyText, TypedKind::Figure},
-        {"Free (Str)", &freeText, TypedKind::Figure},
+        {"Qty (Str)", &qtyText, TypedKind::Quantity},
+        {"Free (Str)", &freeText, TypedKind::Quantity},
         {"Rate", &rateText, TypedKind::Money},
         {"Disc %", &discountText, TypedKind::Figure},
     };

@@ -397,8 +397,25 @@ void TestCustomerConsoleLogic::creditLimitCheck_data()
     const std::optional<QString> fine;
     QTest::newRow("zero") << "0" << fine;
     QTest::newRow("blanks around") << " 2500.50 " << fine;
-    QTest::newRow("negative") << "-1" << std::optional<QString>("Enter a valid positive number");
-    QTest::newRow("not a number") << "12,000" << std::optional<QString>("Enter a valid positive number");
+    // The words of every typed amount, naming the field.
+    QTest::newRow("negative") << "-1"
+                              << std::optional<QString>(
+                                     R"(Credit limit cannot be negative: "-1" is below 0.)");
+    QTest::newRow("not a number") << "12,000"
+                                  << std::optional<QString>(
+                                         R"(Credit limit must be a number: "12,000" is not one.)");
+    QTest::newRow("half a paisa")
+        << "0.005"
+        << std::optional<QString>(
+               R"(Credit limit must be in rupees and paise: "0.005" has more than two decimals.)");
+    QTest::newRow("below the paisa")
+        << "100.004"
+        << std::optional<QString>(
+               R"(Credit limit must be in rupees and paise: "100.004" has more than two decimals.)");
+    QTest::newRow("twenty digits")
+        << "12345678901234567890"
+        << std::optional<QString>(
+               R"(Credit limit is too large: "12345678901234567890" has more than 15 digits before the decimal point.)");
     QTest::newRow("emptied") << "" << std::optional<QString>("Required");
     QTest::newRow("blanks") << "   " << std::optional<QString>("Required");
 }
@@ -420,11 +437,15 @@ void TestCustomerConsoleLogic::paymentAmountCheck_data()
                                     << std::optional<QString>("Cannot exceed pending amount (₹1250.00)");
     QTest::newRow("zero") << "0" << std::optional<QString>("Enter a positive amount");
     QTest::newRow("negative") << "-5" << std::optional<QString>("Enter a positive amount");
-    QTest::newRow("text") << "abc" << std::optional<QString>("Enter a positive amount");
+    QTest::newRow("text") << "abc" << std::optional<QString>(R"(Amount must be a number: "abc" is not one.)");
     QTest::newRow("empty") << " " << std::optional<QString>("Required");
     // Nothing is paid below the paisa, nor in a form a clerk does not type.
-    QTest::newRow("half a paisa") << "0.005" << std::optional<QString>("Enter a positive amount");
-    QTest::newRow("an exponent") << "1e3" << std::optional<QString>("Enter a positive amount");
+    QTest::newRow("half a paisa")
+        << "0.005"
+        << std::optional<QString>(
+               R"(Amount must be in rupees and paise: "0.005" has more than two decimals.)");
+    QTest::newRow("an exponent") << "1e3"
+                                 << std::optional<QString>(R"(Amount must be a number: "1e3" is not one.)");
 }
 
 void TestCustomerConsoleLogic::paymentAmountCheck()

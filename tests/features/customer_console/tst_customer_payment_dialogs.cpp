@@ -67,7 +67,12 @@ void TestCustomerPaymentDialogs::creditLimit_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("zero") << "0" << std::optional<ExactAmount>(0) << "";
     QTest::newRow("blanks around") << " 7500.5 " << ExactAmount::fromDecimalText("7500.5") << "";
-    QTest::newRow("negative") << "-1" << std::optional<ExactAmount>() << "Enter a valid positive number";
+    QTest::newRow("negative") << "-1" << std::optional<ExactAmount>()
+                              << R"(Credit limit cannot be negative: "-1" is below 0.)";
+    // Nothing below the paisa is sent as the paisa it rounds to.
+    QTest::newRow("half a paisa")
+        << "0.005" << std::optional<ExactAmount>()
+        << R"(Credit limit must be in rupees and paise: "0.005" has more than two decimals.)";
     QTest::newRow("emptied") << "" << std::optional<ExactAmount>() << "Required";
 }
 

@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "features/parties/kept_payment_check.h"
-#include "features/parties/payment_body.h"
+#include "core/network/kept_body.h"
 #include "support/exact_figures.h"
 #include "support/test_registry.h"
 
@@ -62,7 +62,7 @@ void TestKeptPaymentCheck::toldWhatTheServerShows()
     QFETCH(QString, told);
     PendingBooking kept;
     kept.action = QStringLiteral("customer-payment/1");
-    kept.body = paymentBody(R"({"amount":300.00,"paymentMode":"cash"})");
+    kept.body = keptBody(R"({"amount":300.00,"paymentMode":"cash"})");
     kept.key = "kept-key";
     kept.sentAt = sentAt;
     QCOMPARE(KeptPaymentCheck::finding(kept, listed, QStringLiteral("its ledger")), told);

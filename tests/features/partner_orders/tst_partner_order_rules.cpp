@@ -239,7 +239,14 @@ void TestPartnerOrderRules::createBody()
 
 void TestPartnerOrderRules::typedQuantities()
 {
-    QCOMPARE(requestedQtyOf(requestedQtyValue("12.5")).value, exact("12.5"));
+    QCOMPARE(requestedQtyOf(requestedQtyValue("12")).value, exact("12"));
+    // A request is for whole units, and for something.
+    QCOMPARE(requestedQtyOf(requestedQtyValue("12.5")).problem,
+             std::optional<QString>(R"(Qty must be a whole number: "12.5" is not one.)"));
+    QCOMPARE(requestedQtyOf(requestedQtyValue("0")).problem,
+             std::optional<QString>("Qty must be greater than zero"));
+    QCOMPARE(typedApprovedQty("2.5").problem,
+             std::optional<QString>(R"(Approved quantity must be a whole number: "2.5" is not one.)"));
     QCOMPARE(requestedQtyOf(requestedQtyValue("")).value, exact("1"));
     QVERIFY(!requestedQtyOf(requestedQtyValue("")).problem);
     QVERIFY(requestedQtyOf(requestedQtyValue("abc")).problem);
@@ -257,13 +264,17 @@ void TestPartnerOrderRules::typedRequestQuantities_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("sent"); // empty: refused
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("a fraction") << "2.5" << QByteArray("2.5") << QString();
+    // Requests are for whole units, and for something.
+    QTest::newRow("a fraction") << "2.5" << QByteArray()
+                                << R"(Qty must be a whole number: "2.5" is not one.)";
     QTest::newRow("a million") << "1000000" << QByteArray("1000000") << QString();
-    QTest::newRow("trailing zero") << "0.30" << QByteArray("0.3") << QString();
-    // A double would send 12345678901234568.
-    QTest::newRow("beyond a double") << "12345678901234567" << QByteArray("12345678901234567") << QString();
-    QTest::newRow("seventeen significant digits") << "1000000000000000.1" << QByteArray("1000000000000000.1")
-                                                   << QString();
+    QTest::newRow("trailing zero") << "30.0" << QByteArray("30") << QString();
+    QTest::newRow("nothing") << "0" << QByteArray() << "Qty must be greater than zero";
+    // A double would send 999999999999998 as it is; the most digits a figure may have.
+    QTest::newRow("fifteen digits") << "999999999999999" << QByteArray("999999999999999") << QString();
+    QTest::newRow("seventeen digits")
+        << "12345678901234567" << QByteArray()
+        << R"(Qty is too large: "12345678901234567" has more than 15 digits before the decimal point.)";
     QTest::newRow("empty asks for one") << "" << QByteArray("1") << QString();
     QTest::newRow("exponent") << "1E2" << QByteArray() << R"(Qty must be a number: "1E2" is not one.)";
     QTest::newRow("hexadecimal") << "0x10" << QByteArray() << R"(Qty must be a number: "0x10" is not one.)";

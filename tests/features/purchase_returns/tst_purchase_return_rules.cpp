@@ -45,15 +45,20 @@ void TestPurchaseReturnRules::quantityCheck_data()
     QTest::addColumn<double>("available");
     QTest::addColumn<QString>("error");
     const QString notPositive = QStringLiteral("Quantity must be greater than zero");
-    QTest::newRow("text") << "abc" << 12.0 << notPositive;
+    QTest::newRow("text") << "abc" << 12.0 << R"(Quantity must be a number: "abc" is not one.)";
+    QTest::newRow("an exponent") << "1E2" << 12.0 << R"(Quantity must be a number: "1E2" is not one.)";
     QTest::newRow("zero") << "0" << 12.0 << notPositive;
-    QTest::newRow("negative") << "-1" << 12.0 << notPositive;
-    QTest::newRow("nan") << "nan" << 12.0 << notPositive;
+    QTest::newRow("negative") << "-1" << 12.0 << R"(Quantity cannot be negative: "-1" is below 0.)";
+    QTest::newRow("nan") << "nan" << 12.0 << R"(Quantity must be a number: "nan" is not one.)";
     QTest::newRow("empty") << "" << 12.0 << notPositive;
     QTest::newRow("above") << "13" << 12.0 << "Cannot return more than available (12.0)";
     QTest::newRow("above a fraction") << "3" << 2.5 << "Cannot return more than available (2.5)";
     QTest::newRow("all of it") << "12" << 12.0 << QString();
-    QTest::newRow("a fraction") << "2.5" << 12.0 << QString();
+    // Stock goes back in whole tablets.
+    QTest::newRow("half a tablet") << "2.5" << 12.0
+                                   << R"(Quantity must come to whole tablets: "2.5" leaves part of one.)";
+    QTest::newRow("a fraction of a paisa's worth")
+        << "0.005" << 12.0 << R"(Quantity must come to whole tablets: "0.005" leaves part of one.)";
 }
 
 void TestPurchaseReturnRules::quantityCheck()
@@ -61,8 +66,10 @@ void TestPurchaseReturnRules::quantityCheck()
     QFETCH(QString, typed);
     QFETCH(double, available);
     QFETCH(QString, error);
-    const std::optional<QString> result = supplierReturnQuantityError(typedNumber(typed), available);
-    QCOMPARE(result.value_or(QString()), error);
+    const TypedField result = supplierReturnQuantity(typed, available);
+    QCOMPARE(result.problem.value_or(QString()), error);
+    if (!result.problem)
+        QCOMPARE(result.value, ExactAmount(typed.toInt()));
 }
 
 void TestPurchaseReturnRules::availableStockIsRoundedAndMissingIsZero()

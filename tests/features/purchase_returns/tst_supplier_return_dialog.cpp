@@ -174,11 +174,15 @@ void TestSupplierReturnDialog::badQuantitiesKeepTheDialogOpen_data()
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("notice");
     QTest::newRow("text") << "abc"
-                          << "Quantity must be greater than zero";
+                          << R"(Quantity must be a number: "abc" is not one.)";
+    QTest::newRow("an exponent") << "1E2"
+                                 << R"(Quantity must be a number: "1E2" is not one.)";
+    QTest::newRow("half a tablet") << "12.5"
+                                   << R"(Quantity must come to whole tablets: "12.5" leaves part of one.)";
     QTest::newRow("zero") << "0"
                           << "Quantity must be greater than zero";
     QTest::newRow("negative") << "-1"
-                              << "Quantity must be greater than zero";
+                              << R"(Quantity cannot be negative: "-1" is below 0.)";
     QTest::newRow("too many") << "13"
                               << "Cannot return more than available (12.0)";
 }
@@ -242,15 +246,15 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped()
     QFETCH(QString, notice);
     _fixture->server.setReply("POST", returnPath, FakeReply::json(status, reply));
     QVERIFY(open(batch(12)));
-    confirmWith("2.5", "Damaged");
+    confirmWith("2", "Damaged");
     QVERIFY(waitUntil([&] { return !_fixture->dialog->isBusy(); }));
     QCOMPARE(lastNotice(), notice);
     QVERIFY(_fixture->dialog->isVisible());
-    QCOMPARE(_fixture->dialog->findChild<QLineEdit *>("returnQuantityField")->text(), QStringLiteral("2.5"));
+    QCOMPARE(_fixture->dialog->findChild<QLineEdit *>("returnQuantityField")->text(), QStringLiteral("2"));
     QVERIFY(_fixture->dialog->findChild<QPushButton *>("confirmReturnButton")->isEnabled());
     QCOMPARE(
         _fixture->server.requestsTo("POST", returnPath).last().json().toObject().value("quantity").toDouble(),
-        2.5);
+        2.0);
     QCOMPARE(_reloads, 0);
 }
 

@@ -208,14 +208,16 @@ void TestPosCartLine::commitStrips_data()
         << std::optional<QString>("Max strips: 7 (stock: 7 tabs)");
     QTest::newRow("0 leaves the cell empty") << 100.0 << qint64(10) << 0.0 << "0" << 0.0 << "" << none;
     QTest::newRow("cleared") << 100.0 << qint64(10) << 0.0 << "" << 0.0 << "" << none;
-    QTest::newRow("not a number") << 100.0 << qint64(10) << 0.0 << "abc" << 0.0 << "" << none;
-    QTest::newRow("negative") << 100.0 << qint64(10) << 0.0 << "-2" << 0.0 << "" << none;
+    // A text that is no quantity stays as typed, for the line to name it.
+    QTest::newRow("not a number") << 100.0 << qint64(10) << 0.0 << "abc" << 0.0 << "abc" << none;
+    QTest::newRow("negative") << 100.0 << qint64(10) << 0.0 << "-2" << 0.0 << "-2" << none;
+    QTest::newRow("part of a tablet") << 100.0 << qint64(10) << 0.0 << "0.05" << 0.0 << "0.05" << none;
     // The cell shows what is billed (15 tablets), never a rounded strip count.
     QTest::newRow("a fraction is kept, shown as billed")
         << 100.0 << qint64(10) << 0.0 << "1.5" << 1.5 << "1.5" << none;
     QTest::newRow("less than half a strip is not shown as none")
         << 100.0 << qint64(10) << 0.0 << "0.4" << 0.4 << "0.4" << none;
-    QTest::newRow("nan is not a number") << 100.0 << qint64(10) << 0.0 << "nan" << 0.0 << "" << none;
+    QTest::newRow("nan is not a number") << 100.0 << qint64(10) << 0.0 << "nan" << 0.0 << "nan" << none;
 }
 
 void TestPosCartLine::commitStrips()
@@ -230,6 +232,9 @@ void TestPosCartLine::commitStrips()
     QTEST(subject.strips.toDouble(), "strips");
     QTEST(subject.stripsText, "text");
     QTEST(notice, "notice");
+    // Only a text left as typed is one the line could not take.
+    QCOMPARE(subject.cellProblem(PosCell::Strips).has_value(),
+             !typed.trimmed().isEmpty() && subject.stripsText == typed && subject.strips.isZero());
 }
 
 void TestPosCartLine::commitTabs_data()
@@ -253,7 +258,8 @@ void TestPosCartLine::commitTabs_data()
         << 25.0 << 3.0 << "1" << 0.0 << ""
         << std::optional<QString>("Max loose tabs: 0 (stock: 25 tabs, 3 strips already entered)");
     QTest::newRow("0 leaves the cell empty") << 25.0 << 0.0 << "0" << 0.0 << "" << none;
-    QTest::newRow("not a number") << 25.0 << 0.0 << "x" << 0.0 << "" << none;
+    QTest::newRow("not a number") << 25.0 << 0.0 << "x" << 0.0 << "x" << none;
+    QTest::newRow("half a tablet") << 25.0 << 0.0 << "0.5" << 0.0 << "0.5" << none;
 }
 
 void TestPosCartLine::commitTabs()
@@ -267,6 +273,8 @@ void TestPosCartLine::commitTabs()
     QTEST(subject.tabs.toDouble(), "tabs");
     QTEST(subject.tabsText, "text");
     QTEST(notice, "notice");
+    QCOMPARE(subject.cellProblem(PosCell::Tabs).has_value(),
+             !typed.trimmed().isEmpty() && subject.tabsText == typed && subject.tabs.isZero());
 }
 
 void TestPosCartLine::commitDiscount_data()
@@ -281,8 +289,8 @@ void TestPosCartLine::commitDiscount_data()
                                     << "13" << 13.0;
     QTest::newRow("below half rounds down") << "12.4"
                                             << "12" << 12.0;
-    QTest::newRow("not a number") << "ten"
-                                  << "0" << 0.0;
+    QTest::newRow("not a number stays, counting nothing") << "ten"
+                                                          << "ten" << 0.0;
     QTest::newRow("empty") << ""
                            << "0" << 0.0;
     QTest::newRow("above 100") << "150"

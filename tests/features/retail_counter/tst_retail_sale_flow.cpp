@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include "base/rupee_format.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
@@ -150,6 +151,12 @@ struct SaleCounterParts : ShellParts
 
     QStringList notices() { return noticeTexts(drainNotices(shell.get())); }
 
+    QString label(const char *name) const
+    {
+        const auto *shown = shell->findChild<QLabel *>(QLatin1String(name));
+        return shown ? shown->text() : QStringLiteral("<none>");
+    }
+
     void typeInto(QLineEdit *field, const QString &text)
     {
         field->setFocus();
@@ -160,6 +167,9 @@ struct SaleCounterParts : ShellParts
 using SaleCounter = Served<SaleCounterParts>;
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(tessaro::PosCell)
 
 class TestRetailSaleFlow : public QObject
 {
@@ -176,6 +186,8 @@ private slots:
     void savingLocksTheBill();
     void checkoutKeyWhileSavingOpensNothing();
     void typedQuantityCountsAtCheckout();
+    void cellLeftAsTypedIsTheBillSent_data();
+    void cellLeftAsTypedIsTheBillSent();
     void scheduleChecksRunAgainAtCheckout_data();
     void scheduleChecksRunAgainAtCheckout();
     void partiesTypedBeforeTheListsCameArePlacedWhenTheyCome();
@@ -560,9 +572,9 @@ void TestRetailSaleFlow::typedQuantityCountsAtCheckout()
     PosGridInput *strips = counter.page->row(0)->cell(PosCell::Strips);
     strips->setFocus();
     strips->selectAll();
-    // 3 strips typed, not yet committed, when the bill key comes.
+    // 3 strips typed, not yet committed, when the bill key comes: the footer counts them.
     QTest::keyClicks(strips, "3");
-    QCOMPARE(counter.retail().cartLines.first().strips, ExactAmount(1));
+    QCOMPARE(counter.label("posTotal"), "168.00");
     QTest::keyClick(strips, Qt::Key_F9);
     PosCheckoutDialog *dialog = counter.checkout();
     QVERIFY(dialog);
@@ -576,6 +588,88 @@ void TestRetailSaleFlow::typedQuantityCountsAtCheckout()
     QCOMPARE(item.value("quantity").toDouble(), 30.0);
     QCOMPARE(counter.previews->opened.first().grandTotal, ExactAmount(168));
     QCOMPARE(counter.previews->opened.first().items.first().qty, ExactAmount(30));
+}
+
+void TestRetailSaleFlow::cellLeftAsTypedIsTheBillSent_data()
+{
+    QTest::addColumn<PosCell>("cell");
+    QTest::addColumn<QString>("typed");
+    // What the bill comes to, or none when the cell holds no figure it can bill.
+    QTest::addColumn<std::optional<QString>>("total");
+    QTest::addColumn<QByteArray>("sentItem");
+    const std::optional<QString> refused;
+    // One strip of ten at 50 a strip with 12 % GST is on the bill; one cell is typed into
+    // and left as it is, without Enter, when the bill key comes.
+    QTest::newRow("a discount with decimals, billed as a whole percent")
+        << PosCell::Discount << "12.5" << std::optional<QString>("48.72")
+        << QByteArray(R"("discountPercent":13,"discountType":"PERCENT","discountValue":13,)"
+                      R"("gstRate":12,"medicineId":1,"quantity":10,"unitPrice":5})");
+    QTest::newRow("loose tablets") << PosCell::Tabs << "3" << std::optional<QString>("72.80")
+                                   << QByteArray(R"("quantity":13,"unitPrice":5})");
+    QTest::newRow("strips") << PosCell::Strips << "2" << std::optional<QString>("112.00")
+                            << QByteArray(R"("quantity":20,"unitPrice":5})");
+    QTest::newRow("a strip and a half") << PosCell::Strips << "1.5" << std::optional<QString>("84.00")
+                                        << QByteArray(R"("quantity":15,"unitPrice":5})");
+    QTest::newRow("strips past the stock, cut to it")
+        << PosCell::Strips << "12" << std::optional<QString>("560.00")
+        << QByteArray(R"("quantity":100,"unitPrice":5})");
+    QTest::newRow("a discount with a decimal comma")
+        << PosCell::Discount << "12,5" << refused << QByteArray();
+    QTest::newRow("strips with an exponent") << PosCell::Strips << "1E2" << refused << QByteArray();
+    QTest::newRow("half a tablet") << PosCell::Tabs << "0.5" << refused << QByteArray();
+    QTest::newRow("negative strips") << PosCell::Strips << "-1" << refused << QByteArray();
+}
+
+// The footer, the checkout's Payable, the body the server receives and the printed bill
+// all count a cell left as typed the one way its commit counts it; a text that is no
+// figure is named where the total shows, and the bill key sends nothing.
+void TestRetailSaleFlow::cellLeftAsTypedIsTheBillSent()
+{
+    QFETCH(PosCell, cell);
+    QFETCH(QString, typed);
+    QFETCH(std::optional<QString>, total);
+    QFETCH(QByteArray, sentItem);
+    SaleCounter counter;
+    counter.bill({{1, 1, 0}});
+    PosGridInput *input = counter.page->row(0)->cell(cell);
+    counter.typeInto(input, typed);
+    QCOMPARE(input->text(), typed);
+
+    if (!total) {
+        QCOMPARE(counter.label("posTotal"), "—");
+        // The whole words, as a screen reader has them; the label may be cut to its width.
+        const auto *unreadable = counter.shell->findChild<QLabel *>("posUnreadableFigure");
+        QVERIFY(unreadable && unreadable->isVisible());
+        const QString named = unreadable->accessibleName();
+        QVERIFY2(named.startsWith("Medicine 1: ") && named.contains(QStringLiteral("\"%1\"").arg(typed)),
+                 qPrintable(named));
+        QVERIFY(input->property("unreadable").toBool());
+        QTest::keyClick(input, Qt::Key_F9);
+        QStringList shown;
+        QVERIFY(waitUntil([&] {
+            shown += counter.notices();
+            return !shown.isEmpty();
+        }));
+        QCOMPARE(shown, QStringList{named});
+        const auto *dialog = counter.page->findChild<PosCheckoutDialog *>();
+        QVERIFY(!dialog || !dialog->isVisible());
+        QVERIFY(counter.posted().isEmpty());
+        // The text stays as typed, for the clerk to mend.
+        QCOMPARE(input->text(), typed);
+        return;
+    }
+    QCOMPARE(counter.label("posTotal"), *total);
+    QTest::keyClick(input, Qt::Key_F9);
+    PosCheckoutDialog *dialog = counter.checkout();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>("checkoutPayable")->text(), "Payable: INR " + *total);
+    QCOMPARE(counter.label("posTotal"), *total);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !counter.previews->opened.isEmpty(); }));
+    QCOMPARE(counter.posted().size(), 1);
+    const QByteArray body = counter.posted().first().body;
+    QVERIFY2(body.contains(sentItem), body.constData());
+    QCOMPARE(amountText(counter.previews->opened.first().grandTotal), *total);
 }
 
 void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout_data()

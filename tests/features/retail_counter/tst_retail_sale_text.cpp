@@ -28,18 +28,20 @@ void TestRetailSaleText::serverReceivesTheExactDecimals_data()
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QByteArray>("item");
 
+    // A discount of 2.5 typed is billed as the whole 3 % its commit makes it.
     QTest::newRow("loose tablets of a strip of 15")
         << 180.85 << 1 << 7 << "2.5"
-        << QByteArray(R"({"batchId":20,"discountPercent":2.5,"discountType":"PERCENT","discountValue":2.5,)"
+        << QByteArray(R"({"batchId":20,"discountPercent":3,"discountType":"PERCENT","discountValue":3,)"
                       R"("gstRate":12,"medicineId":2,"quantity":22,"unitPrice":12.056666666666667})");
     // 50 / 3 is 16.666666666666668 as the shortest text of the nearest double.
     QTest::newRow("a third") << 250.0 << 0 << 4 << "0"
                              << QByteArray(R"({"batchId":20,"discountPercent":0,"discountType":"PERCENT",)"
                                            R"("discountValue":0,"gstRate":12,"medicineId":2,"quantity":4,)"
                                            R"("unitPrice":16.666666666666667})");
+    // A discount typed below half a percent is billed as none, as its commit takes it.
     QTest::newRow("paise") << 1234.05 << 3 << 0 << "0.3"
-                           << QByteArray(R"({"batchId":20,"discountPercent":0.3,"discountType":"PERCENT",)"
-                                         R"("discountValue":0.3,"gstRate":12,"medicineId":2,"quantity":45,)"
+                           << QByteArray(R"({"batchId":20,"discountPercent":0,"discountType":"PERCENT",)"
+                                         R"("discountValue":0,"gstRate":12,"medicineId":2,"quantity":45,)"
                                          R"("unitPrice":82.27})");
 }
 

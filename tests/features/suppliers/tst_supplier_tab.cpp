@@ -354,8 +354,9 @@ void TestSupplierTab::settlementAmount_data()
                           << "Enter a valid amount";
     QTest::newRow("negative") << "-5"
                               << "Enter a valid amount";
-    QTest::newRow("half a paisa") << "0.005"
-                                  << "Enter a valid amount";
+    QTest::newRow("half a paisa")
+        << "0.005"
+        << R"(Amount must be in rupees and paise: "0.005" has more than two decimals.)";
     QTest::newRow("empty") << ""
                            << "Enter amount";
     QTest::newRow("blanks") << "  "

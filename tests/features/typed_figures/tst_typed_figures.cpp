@@ -1,8 +1,10 @@
 // Every field of the client that takes a typed figure, against one table of texts: the
 // value a field sends (the purchase to the fake server, the other bodies as their
 // repositories post them) or shows is the value its check accepted, or the check
-// refused the text. No field may read a text one way for its check and another for
-// its value.
+// refused the text before anything was sent. No field may read a text one way for its
+// check and another for its value; money is rupees and paise, quantities come to whole
+// tablets and are never negative, a request or a return for nothing is refused, and a
+// text refused for its form names the field it was typed into.
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,7 @@
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/retail_counter/pos_cart_line.h"
+#include "features/retail_counter/retail_bill.h"
 #include "features/settings/warehouse_rules.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "features/suppliers/supplier_view.h"
@@ -57,16 +60,50 @@ Outcome refused(const std::optional<QString> &message)
     return Outcome{message.value_or(QStringLiteral("refused")), 0, std::nullopt};
 }
 
+// What a field's figure stands for, and so what it must refuse.
+enum class Holds {
+    // A percent or a rate with no unit of its own: any decimals.
+    Figure,
+    // Rupees and paise: nothing below the paisa.
+    Money,
+    // Goods, in a unit of `tablets` tablets each: whole tablets, never negative.
+    Goods,
+    // Whole things, never negative.
+    Count,
+};
+
 struct Field
 {
     QString name;
     std::function<Outcome(const QString &)> enter;
     // The figure the field takes for what was typed: itself, unless the field rounds.
     std::function<double(double)> expected = [](double figure) { return figure; };
-    // The retail counter's cells take a text that is no figure as 0 and show the cell
-    // empty, rather than refusing it.
-    bool unreadableIsZero = false;
+    Holds holds = Holds::Figure;
+    // The tablets in one unit of a field of goods.
+    int tablets = 1;
+    // A figure of 0 asks for nothing: refused.
+    bool refusesNothing = false;
+    // The words a refusal for the text's form names the field by; none where the field's
+    // own words stand under it.
+    QString label;
 };
+
+// Whether `figure`, read from a text of that form, is no figure `field` may take.
+bool outsideItsKind(const Field &field, double figure, const QString &text)
+{
+    const ExactAmount exact = *readTypedFigure(text);
+    switch (field.holds) {
+    case Holds::Figure:
+        break;
+    case Holds::Money:
+        return exact.decimalPlaces().value_or(3) > 2;
+    case Holds::Goods:
+        return figure < 0 || !(exact * ExactAmount(field.tablets)).isWhole();
+    case Holds::Count:
+        return figure < 0 || !exact.isWhole();
+    }
+    return false;
+}
 
 // ---- The purchase grid and its discount, sent to the fake server ----
 
@@ -135,12 +172,16 @@ MedicineItem stockedMedicine()
     return item;
 }
 
+// The counter's cell committed with `text`: a text that is no figure stays, marked,
+// and keeps the bill key from sending the line.
 Outcome retailCell(const QString &text, std::optional<QString> (PosCartLine::*commit)(const QString &),
-                   ExactAmount PosCartLine::*used, QString PosCartLine::*shown)
+                   ExactAmount PosCartLine::*used, QString PosCartLine::*shown, PosCell cell)
 {
     PosCartLine line(stockedMedicine());
     if (const std::optional<QString> notice = (line.*commit)(text))
         return refused(notice);
+    if (line.cellProblem(cell))
+        return refused(unreadableFigure({line}));
     return {std::nullopt, (line.*used).toDouble(), line.*shown};
 }
 
@@ -173,6 +214,8 @@ Outcome wholesaleField(const std::function<void(B2BLineForm &, WholesaleCounterF
     set(*line, fields);
     fields.b2bLines = {line};
     if (const std::optional<QString> refusal = refusedFigureMessage(fields))
+        return refused(refusal);
+    if (const std::optional<QString> refusal = fractionalTabletsMessage(fields))
         return refused(refusal);
     return {std::nullopt, read(wholesaleInvoicePayload(fields, 4)), std::nullopt};
 }
@@ -207,6 +250,9 @@ Outcome requestedQuantity(const QString &text)
 {
     const QList<QJsonObject> lines{
         QJsonObject{{"medicineName", "Dolo 650"}, {"requestedQty", b2b::requestedQtyValue(text)}}};
+    // As the dialog's submit asks, in its order.
+    if (b2b::hasNegativeRequest(lines))
+        return refused(b2b::negativeRequestText);
     if (const std::optional<QString> refusal = b2b::refusedRequestQtyText(lines))
         return refused(refusal);
     const std::optional<QByteArray> body =
@@ -232,15 +278,13 @@ Outcome approvedQuantity(const QString &text)
 
 Outcome supplierReturn(const QString &text)
 {
-    // As the dialog's Confirm reads it: a text that is no figure is 0, which is refused.
+    // As the dialog's Confirm reads it.
     const QJsonObject batch{{"id", 3}, {"supplierId", 31}, {"availableQty", 1'000'000}};
-    const double quantity = typedNumber(text);
-    if (const std::optional<QString> refusal =
-            supplierReturnQuantityError(quantity, batchAvailableQuantity(batch)))
-        return refused(refusal);
+    const TypedField quantity = supplierReturnQuantity(text, batchAvailableQuantity(batch));
+    if (quantity.problem)
+        return refused(quantity.problem);
     const QJsonObject body =
-        QJsonDocument::fromJson(supplierReturnBody(batch, ExactAmount::fromNumber(quantity), QString()))
-            .object();
+        QJsonDocument::fromJson(supplierReturnBody(batch, quantity.value, QString())).object();
     if (!body.contains(QStringLiteral("quantity")))
         return refused(QStringLiteral("no quantity sent"));
     return {std::nullopt, body.value(QStringLiteral("quantity")).toDouble(), std::nullopt};
@@ -250,143 +294,236 @@ QList<Field> allFields(PurchaseFixture &purchase)
 {
     using F = PurchaseLineField;
     QList<Field> fields{
-        {"purchase Strips", [&](const QString &t) { return purchase.cell(F::quantity, t, "quantity"); }},
-        {"purchase Tabs/Strip",
-         [&](const QString &t) { return purchase.cell(F::tabsPerStrip, t, "unitsPerPack"); }},
-        {"purchase Rate",
-         [&](const QString &t) { return purchase.cell(F::purchasePrice, t, "purchasePrice"); }},
-        {"purchase MRP", [&](const QString &t) { return purchase.cell(F::mrp, t, "mrp"); }},
-        {"purchase GST %", [&](const QString &t) { return purchase.cell(F::gstPercent, t, "gstPercent"); }},
-        {"purchase Discount",
-         [&](const QString &t) {
-             const std::optional<QJsonObject> body = purchase.submit(std::nullopt, t);
-             if (!body)
-                 return refused(purchase.host.notices.value(0));
-             return Outcome{std::nullopt, body->value("discount").toDouble(), std::nullopt};
-         }},
-        {"retail Strips",
-         [](const QString &t) {
-             return retailCell(t, &PosCartLine::commitStrips, &PosCartLine::strips, &PosCartLine::stripsText);
-         },
-         [](double figure) { return std::max(0.0, figure); }, true},
-        {"retail Tabs",
-         [](const QString &t) {
-             return retailCell(t, &PosCartLine::commitTabs, &PosCartLine::tabs, &PosCartLine::tabsText);
-         },
-         [](double figure) { return std::max(0.0, figure); }, true},
-        {"retail Disc %",
-         [](const QString &t) {
-             PosCartLine line(stockedMedicine());
-             line.commitDiscount(t);
-             return Outcome{std::nullopt, line.discountPercent().toDouble(), line.discountText};
-         },
+        {.name = "purchase Strips",
+         .enter = [&](const QString &t) { return purchase.cell(F::quantity, t, "quantity"); },
+         .holds = Holds::Goods,
+         .tablets = 10,
+         .label = "Strips"},
+        {.name = "purchase Tabs/Strip",
+         .enter = [&](const QString &t) { return purchase.cell(F::tabsPerStrip, t, "unitsPerPack"); },
+         .holds = Holds::Count,
+         .refusesNothing = true,
+         .label = "Tabs/Strip"},
+        {.name = "purchase Rate",
+         .enter = [&](const QString &t) { return purchase.cell(F::purchasePrice, t, "purchasePrice"); },
+         .label = "Rate"},
+        {.name = "purchase MRP",
+         .enter = [&](const QString &t) { return purchase.cell(F::mrp, t, "mrp"); },
+         .label = "MRP"},
+        {.name = "purchase GST %",
+         .enter = [&](const QString &t) { return purchase.cell(F::gstPercent, t, "gstPercent"); },
+         .label = "GST %"},
+        {.name = "purchase Discount",
+         .enter =
+             [&](const QString &t) {
+                 const std::optional<QJsonObject> body = purchase.submit(std::nullopt, t);
+                 if (!body)
+                     return refused(purchase.host.notices.value(0));
+                 return Outcome{std::nullopt, body->value("discount").toDouble(), std::nullopt};
+             },
+         .holds = Holds::Money,
+         .label = "Discount"},
+        {.name = "retail Strips",
+         .enter =
+             [](const QString &t) {
+                 return retailCell(t, &PosCartLine::commitStrips, &PosCartLine::strips,
+                                   &PosCartLine::stripsText, PosCell::Strips);
+             },
+         .holds = Holds::Goods,
+         .tablets = 10,
+         .label = "Paracetamol 500: Strips"},
+        {.name = "retail Tabs",
+         .enter =
+             [](const QString &t) {
+                 return retailCell(t, &PosCartLine::commitTabs, &PosCartLine::tabs, &PosCartLine::tabsText,
+                                   PosCell::Tabs);
+             },
+         .holds = Holds::Goods,
+         .label = "Paracetamol 500: Loose tabs"},
+        {.name = "retail Disc %",
+         .enter =
+             [](const QString &t) {
+                 PosCartLine line(stockedMedicine());
+                 line.commitDiscount(t);
+                 if (line.cellProblem(PosCell::Discount))
+                     return refused(unreadableFigure({line}));
+                 return Outcome{std::nullopt, line.discountPercent().toDouble(), line.discountText};
+             },
          // Committed as a whole percent, halves away from zero.
-         [](double figure) { return std::clamp(std::round(figure), 0.0, 100.0); }, true},
-        {"wholesale Qty (Str)",
-         [](const QString &t) {
-             return wholesaleField(
-                 [&](B2BLineForm &l, WholesaleCounterFields &) { l.qtyText = t; },
-                 [](const QJsonObject &b) { return firstItem(b).value("quantity").toDouble() / 10; });
-         }},
-        {"wholesale Free (Str)",
-         [](const QString &t) {
-             return wholesaleField(
-                 [&](B2BLineForm &l, WholesaleCounterFields &) { l.freeText = t; },
-                 [](const QJsonObject &b) {
-                     return b.value("items").toArray().at(1).toObject().value("quantity").toDouble() / 10;
+         .expected = [](double figure) { return std::clamp(std::round(figure), 0.0, 100.0); },
+         .label = "Paracetamol 500: Disc %"},
+        {.name = "wholesale Qty (Str)",
+         .enter =
+             [](const QString &t) {
+                 return wholesaleField(
+                     [&](B2BLineForm &l, WholesaleCounterFields &) { l.qtyText = t; },
+                     [](const QJsonObject &b) { return firstItem(b).value("quantity").toDouble() / 10; });
+             },
+         .holds = Holds::Goods,
+         .tablets = 10,
+         .label = "Azee 500: Qty (Str)"},
+        {.name = "wholesale Free (Str)",
+         .enter =
+             [](const QString &t) {
+                 return wholesaleField(
+                     [&](B2BLineForm &l, WholesaleCounterFields &) { l.freeText = t; },
+                     [](const QJsonObject &b) {
+                         return b.value("items").toArray().at(1).toObject().value("quantity").toDouble() / 10;
+                     });
+             },
+         .holds = Holds::Goods,
+         .tablets = 10,
+         .label = "Azee 500: Free (Str)"},
+        {.name = "wholesale Rate",
+         .enter =
+             [](const QString &t) {
+                 return wholesaleField(
+                     [&](B2BLineForm &l, WholesaleCounterFields &) { l.rateText = t; },
+                     [](const QJsonObject &b) { return firstItem(b).value("unitPrice").toDouble() * 10; });
+             },
+         .holds = Holds::Money,
+         .label = "Azee 500: Rate"},
+        {.name = "wholesale Disc %",
+         .enter =
+             [](const QString &t) {
+                 return wholesaleField(
+                     [&](B2BLineForm &l, WholesaleCounterFields &) { l.discountText = t; },
+                     [](const QJsonObject &b) { return firstItem(b).value("discountPercent").toDouble(); });
+             },
+         // Kept within 0 to 100, as at the retail counter.
+         .expected = [](double figure) { return std::clamp(figure, 0.0, 100.0); },
+         .label = "Azee 500: Disc %"},
+        {.name = "wholesale Discount",
+         .enter =
+             [](const QString &t) {
+                 return wholesaleField(
+                     [&](B2BLineForm &, WholesaleCounterFields &f) { f.b2bDiscountText = t; },
+                     [](const QJsonObject &b) { return b.value("discountAmount").toDouble(); });
+             },
+         .holds = Holds::Money,
+         .label = "Discount"},
+        {.name = "wholesale CR/DR Adj",
+         .enter =
+             [](const QString &t) {
+                 return wholesaleField(
+                     [&](B2BLineForm &, WholesaleCounterFields &f) { f.b2bAdjustmentText = t; },
+                     [](const QJsonObject &b) { return b.value("adjustmentAmount").toDouble(); });
+             },
+         .holds = Holds::Money,
+         .label = "CR/DR Adj"},
+        {.name = "customer payment amount",
+         .enter =
+             [](const QString &t) {
+                 return checkedBody(checkPaymentAmount(t, 1'000'000), [&] {
+                     return QJsonDocument::fromJson(customerPaymentBody(1, t, "cash", {}, {}))
+                         .object()
+                         .value("amount")
+                         .toDouble();
                  });
-         }},
-        {"wholesale Rate",
-         [](const QString &t) {
-             return wholesaleField(
-                 [&](B2BLineForm &l, WholesaleCounterFields &) { l.rateText = t; },
-                 [](const QJsonObject &b) { return firstItem(b).value("unitPrice").toDouble() * 10; });
-         }},
-        {"wholesale Disc %",
-         [](const QString &t) {
-             return wholesaleField(
-                 [&](B2BLineForm &l, WholesaleCounterFields &) { l.discountText = t; },
-                 [](const QJsonObject &b) { return firstItem(b).value("discountPercent").toDouble(); });
-         }},
-        {"wholesale Discount",
-         [](const QString &t) {
-             return wholesaleField([&](B2BLineForm &, WholesaleCounterFields &f) { f.b2bDiscountText = t; },
-                                   [](const QJsonObject &b) { return b.value("discountAmount").toDouble(); });
-         }},
-        {"wholesale CR/DR Adj",
-         [](const QString &t) {
-             return wholesaleField(
-                 [&](B2BLineForm &, WholesaleCounterFields &f) { f.b2bAdjustmentText = t; },
-                 [](const QJsonObject &b) { return b.value("adjustmentAmount").toDouble(); });
-         }},
-        {"customer payment amount",
-         [](const QString &t) {
-             return checkedBody(checkPaymentAmount(t, 1'000'000), [&] {
-                 return QJsonDocument::fromJson(customerPaymentBody(1, t, "cash", {}, {}))
-                     .object()
-                     .value("amount")
-                     .toDouble();
-             });
-         }},
-        {"customer credit limit",
+             },
+         .holds = Holds::Money,
+         .refusesNothing = true,
+         .label = "Amount"},
+        {.name = "customer credit limit",
          // The dialog's check, and the limit it hands on (CreditLimitDialog::submit).
-         [](const QString &t) {
-             return checkedBody(checkCreditLimit(t), [&] { return *readTypedDecimal(t); });
-         }},
-        {"customer form credit limit",
-         [](const QString &t) {
-             return customerFormField(t, &CustomerFormInput::creditLimit, "creditLimit");
-         }},
-        {"customer form opening balance",
-         [](const QString &t) {
-             return customerFormField(t, &CustomerFormInput::openingBalance, "openingBalance");
-         }},
-        {"supplier outstanding balance",
-         [](const QString &t) {
-             SupplierFormInput input;
-             input.name = QStringLiteral("Apex");
-             input.outstandingBalance = t;
-             return checkedBody(checkSupplierForm(input).outstandingBalance, [&] {
-                 return QJsonDocument::fromJson(supplierFormBody(input)).object().value("outstandingBalance").toDouble();
-             });
-         }},
-        {"supplier settlement amount",
-         [](const QString &t) {
-             return checkedBody(checkSettlementAmount(t),
-                                [&] { return QJsonDocument::fromJson(settlementBody(t)).object().value("amount").toDouble(); });
-         }},
-        {"doctor commission",
-         [](const QString &t) {
-             DoctorRegistrationForm form;
-             form.name = QStringLiteral("Dr. Rao");
-             form.commissionRate = t;
-             return checkedBody(checkDoctorRegistration(form, DoctorFormMode::Register).commissionRate, [&] {
-                 return QJsonDocument::fromJson(doctorRegistrationBody(form)).object().value("commissionRate").toDouble();
-             });
-         }},
-        {"stock reorder level",
-         [](const QString &t) {
-             const std::optional<qint64> level = stock::parseReorderLevel(t);
-             if (!level)
-                 return refused(std::nullopt);
-             stock::MedicineEditInput input;
-             input.reorderLevel = *level;
-             return Outcome{
-                 std::nullopt,
-                 stock::medicineEditBody(stockedMedicine(), input).value("reorderLevel").toDouble(),
-                 std::nullopt};
-         }},
-        {"warehouse shelves",
-         [](const QString &t) {
-             const auto saved = racksToSave({{QStringLiteral("A"), t}});
-             if (const QString *refusal = std::get_if<QString>(&saved))
-                 return refused(*refusal);
-             return Outcome{std::nullopt, double(std::get<QList<WarehouseRack>>(saved).first().shelves),
-                            std::nullopt};
-         }},
-        {"partner request Qty", requestedQuantity},
-        {"partner approved quantity", approvedQuantity},
-        {"supplier return quantity", supplierReturn},
+         .enter =
+             [](const QString &t) {
+                 return checkedBody(checkCreditLimit(t),
+                                    [&] { return typedCreditLimit(t).value.toDouble(); });
+             },
+         .holds = Holds::Money,
+         .label = "Credit limit"},
+        {.name = "customer form credit limit",
+         .enter =
+             [](const QString &t) {
+                 return customerFormField(t, &CustomerFormInput::creditLimit, "creditLimit");
+             },
+         .holds = Holds::Money,
+         .label = "Credit limit"},
+        {.name = "customer form opening balance",
+         .enter =
+             [](const QString &t) {
+                 return customerFormField(t, &CustomerFormInput::openingBalance, "openingBalance");
+             },
+         .holds = Holds::Money,
+         .label = "Opening balance"},
+        {.name = "supplier outstanding balance",
+         .enter =
+             [](const QString &t) {
+                 SupplierFormInput input;
+                 input.name = QStringLiteral("Apex");
+                 input.outstandingBalance = t;
+                 return checkedBody(checkSupplierForm(input).outstandingBalance, [&] {
+                     return QJsonDocument::fromJson(supplierFormBody(input))
+                         .object()
+                         .value("outstandingBalance")
+                         .toDouble();
+                 });
+             },
+         .holds = Holds::Money,
+         .label = "Outstanding balance"},
+        {.name = "supplier settlement amount",
+         .enter =
+             [](const QString &t) {
+                 return checkedBody(checkSettlementAmount(t), [&] {
+                     return QJsonDocument::fromJson(settlementBody(t)).object().value("amount").toDouble();
+                 });
+             },
+         .holds = Holds::Money,
+         .refusesNothing = true,
+         .label = "Amount"},
+        {.name = "doctor commission",
+         .enter =
+             [](const QString &t) {
+                 DoctorRegistrationForm form;
+                 form.name = QStringLiteral("Dr. Rao");
+                 form.commissionRate = t;
+                 return checkedBody(checkDoctorRegistration(form, DoctorFormMode::Register).commissionRate,
+                                    [&] {
+                                        return QJsonDocument::fromJson(doctorRegistrationBody(form))
+                                            .object()
+                                            .value("commissionRate")
+                                            .toDouble();
+                                    });
+             }},
+        {.name = "stock reorder level",
+         .enter =
+             [](const QString &t) {
+                 const std::optional<qint64> level = stock::parseReorderLevel(t);
+                 if (!level)
+                     return refused(std::nullopt);
+                 stock::MedicineEditInput input;
+                 input.reorderLevel = *level;
+                 return Outcome{
+                     std::nullopt,
+                     stock::medicineEditBody(stockedMedicine(), input).value("reorderLevel").toDouble(),
+                     std::nullopt};
+             },
+         .holds = Holds::Count},
+        {.name = "warehouse shelves",
+         .enter =
+             [](const QString &t) {
+                 const auto saved = racksToSave({{QStringLiteral("A"), t}});
+                 if (const QString *refusal = std::get_if<QString>(&saved))
+                     return refused(*refusal);
+                 return Outcome{std::nullopt, double(std::get<QList<WarehouseRack>>(saved).first().shelves),
+                                std::nullopt};
+             },
+         .holds = Holds::Count},
+        {.name = "partner request Qty",
+         .enter = requestedQuantity,
+         .holds = Holds::Count,
+         .refusesNothing = true,
+         .label = "Qty"},
+        {.name = "partner approved quantity",
+         .enter = approvedQuantity,
+         .holds = Holds::Count,
+         .label = "Approved quantity"},
+        {.name = "supplier return quantity",
+         .enter = supplierReturn,
+         .holds = Holds::Goods,
+         .refusesNothing = true,
+         .label = "Quantity"},
     };
     return fields;
 }
@@ -415,9 +552,37 @@ void TestTypedFigures::everyFieldUsesWhatItsCheckAccepted_data()
     QTest::addColumn<std::optional<double>>("figure");
     const std::optional<double> none;
     const QList<std::pair<QString, std::optional<double>>> texts{
-        {"15", 15},      {"15.0", 15},   {"1.5e1", none},    {"+15", 15},   {" 15 ", 15},      {"15.", 15},
-        {".5", 0.5},     {"15,0", none}, {"1,500", none},    {"١٥", none},  {"१५", none},      {"0x10", none},
-        {"1e309", none}, {"NaN", none},  {"Infinity", none}, {"1 5", none}, {"15 tabs", none},
+        {"15", 15},
+        {"15.0", 15},
+        {"1.5e1", none},
+        {"1E2", none},
+        {"+15", 15},
+        {" 15 ", 15},
+        {"15.", 15},
+        {".5", 0.5},
+        {"0.05", 0.05},
+        {"15,0", none},
+        {"12,5", none},
+        {"1,500", none},
+        {"١٥", none},
+        {"१५", none},
+        {"४", none},
+        {"0x10", none},
+        {"1e309", none},
+        {"NaN", none},
+        {"Infinity", none},
+        {"1 5", none},
+        {"15 tabs", none},
+        // Below the paisa, and a paisa and below it.
+        {"0.005", 0.005},
+        {"100.004", 100.004},
+        {"15.25", 15.25},
+        {"0", 0},
+        {"-15", -15},
+        // Twenty digits, and the most a figure may have before its point.
+        {"12345678901234567890", none},
+        {"1000000000000000", none},
+        {"999999999999999.99", 999999999999999.99},
     };
     const QList<Field> fields = allFields(*_purchase);
     for (int f = 0; f < fields.size(); ++f) {
@@ -437,14 +602,18 @@ void TestTypedFigures::everyFieldUsesWhatItsCheckAccepted()
     if (outcome.shown)
         QCOMPARE(typedNumber(*outcome.shown), outcome.used);
 
-    if (!figure) {
-        if (subject.unreadableIsZero) {
-            QVERIFY(!outcome.refusal);
-            QCOMPARE(outcome.used, 0.0);
-            QVERIFY(outcome.shown->isEmpty() || *outcome.shown == QStringLiteral("0"));
-        } else {
-            QVERIFY2(outcome.refusal, qPrintable(QStringLiteral("took %1").arg(outcome.used)));
-        }
+    if (!figure || outsideItsKind(subject, *figure, text)) {
+        QVERIFY2(outcome.refusal, qPrintable(QStringLiteral("took %1").arg(outcome.used)));
+        // Refused for the form of its text: the words name the field.
+        const bool form =
+            !figure || (subject.holds == Holds::Money && outsideItsKind(subject, *figure, text));
+        if (form && !subject.label.isEmpty())
+            QVERIFY2(outcome.refusal->contains(subject.label + QLatin1Char(' ')),
+                     qPrintable(*outcome.refusal));
+        return;
+    }
+    if (subject.refusesNothing && *figure == 0) {
+        QVERIFY2(outcome.refusal, "a figure of nothing was taken");
         return;
     }
     // Every field takes fifteen in each way it may be written.

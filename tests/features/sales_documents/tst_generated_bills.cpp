@@ -535,9 +535,9 @@ struct WholesaleBill
             counter.b2bLines.append(line);
         }
         if (random.chance(40))
-            counter.b2bAdjustmentText = amountText((random.chance(50) ? 1 : -1) * random.price(1, 50000));
+            counter.b2bAdjustmentText = amountText(decimalOf((random.chance(50) ? 1 : -1) * random.price(1, 50000)));
         if (random.chance(40))
-            counter.b2bDiscountText = amountText(random.price(1, 500000));
+            counter.b2bDiscountText = amountText(decimalOf(random.price(1, 500000)));
         // The counter refuses a credit or a discount above the bill, naming the figure to
         // correct.
         if (const std::optional<QString> refusal = billDiscountAboveBillMessage(counter)) {
@@ -828,7 +828,7 @@ void checkRetailSlip(const Printed &printed, const ServerInvoice &server, quint6
         CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")),
                    text);
         const BilledLine &line = server.lines.at(count);
-        CHECK_BILL(match.captured(3) == line.name && match.captured(2) == amountText(line.tablets), seed,
+        CHECK_BILL(match.captured(3) == line.name && match.captured(2) == amountText(decimalOf(line.tablets)), seed,
                    withRoad(printed, QStringLiteral("the tablets of %1").arg(line.name)), text);
         CHECK_BILL(paise(match.captured(7)) == line.taxable, seed,
                    withRoad(printed, QStringLiteral("the server's taxable amount of %1").arg(line.name)),

@@ -39,6 +39,7 @@
 #include "features/shell/shell_sync_box.h"
 #include "features/shell/shell_user_card.h"
 #include "shared/widgets/shell_page_header.h"
+#include "support/exact_figures.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
@@ -571,7 +572,7 @@ void TestShellScreen::unansweredBookingIsToldAtTheNextSignInOfItsBusiness()
     const auto pay = [&](double amount) {
         return fixture.container()
             .read(customerConsoleStateProvider)
-            .recordPayment(11, QJsonObject{{"amount", amount}}, "The payment of " + formatRupee(amount));
+            .recordPayment(11, QJsonObject{{"amount", amount}}, "The payment of " + formatRupee(decimalOf(amount)));
     };
     QVERIFY_THROWS_EXCEPTION(std::exception, await(pay(300)));
     QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);

@@ -110,9 +110,12 @@ void TestTypedNumber::readsOneFormOfFigure()
     QCOMPARE(readTypedDecimal(text), decimal);
     QCOMPARE(readTypedWhole(text), whole);
     QCOMPARE(typedNumber(text), decimal.value_or(0.0));
-    // The counters' reading and the check never part.
+    // The counters' reading and the check never part: the check refuses what does not
+    // read, and what reads beyond the figures a clerk types.
+    const std::optional<ExactAmount> read = readTypedFigure(text);
+    const bool tooLarge = read && read->abs() >= ExactAmount::fromDecimalText("1000000000000000").value();
     QCOMPARE(typedFigureProblem(QStringLiteral("Qty"), text).has_value(),
-             !readTypedFigure(text) && !text.trimmed().isEmpty());
+             (!read || tooLarge) && !text.trimmed().isEmpty());
     if (decimal)
         QCOMPARE(readTypedFigure(text)->toDouble(), *decimal);
 }
@@ -151,8 +154,8 @@ void TestTypedNumber::readsAFieldOnceForItsCheckAndValue_data()
     QTest::addColumn<std::optional<QString>>("problem");
     const std::optional<QString> none;
     const auto notOne = [](const char *text) {
-        return std::optional<QString>(QStringLiteral("Discount must be a number: \"%1\" is not one.")
-                                          .arg(QString::fromUtf8(text)));
+        return std::optional<QString>(
+            QStringLiteral("Discount must be a number: \"%1\" is not one.").arg(QString::fromUtf8(text)));
     };
     QTest::newRow("rupees and paise") << "41.31" << TypedKind::Money << "41.31" << none;
     QTest::newRow("a tenth, exactly") << "0.1" << TypedKind::Money << "0.1" << none;
@@ -160,7 +163,8 @@ void TestTypedNumber::readsAFieldOnceForItsCheckAndValue_data()
     QTest::newRow("negative") << "-12.50" << TypedKind::Money << "-12.5" << none;
     QTest::newRow("half a paisa")
         << "0.005" << TypedKind::Money << "0"
-        << std::optional<QString>("Discount must be in rupees and paise: \"0.005\" has more than two decimals.");
+        << std::optional<QString>(
+               "Discount must be in rupees and paise: \"0.005\" has more than two decimals.");
     QTest::newRow("a percent may have more decimals") << "33.333" << TypedKind::Figure << "33.333" << none;
     for (const char *text : {"1E2", "1e3", "0x10", "12,5", "१०", "1 0", "Infinity"})
         QTest::newRow(text) << QString::fromUtf8(text) << TypedKind::Money << "0" << notOne(text);

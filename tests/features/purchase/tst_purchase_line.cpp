@@ -88,8 +88,10 @@ private slots:
         // Plain digits, but more than a double holds: still outside the range.
         const QString digits(400, QLatin1Char('3'));
         QTest::newRow("quantity of four hundred digits")
-            << digits << "10" << "12"
-            << QStringLiteral("Strips must be from 0 to 10000000: %1 is outside.").arg(digits);
+            << digits << "10"
+            << "12"
+            << QStringLiteral("Strips is too large: \"") + digits
+                   + QStringLiteral("\" has more than 15 digits before the decimal point.");
         QTest::newRow("GST with a sign after it") << "3"
                                                   << "10"
                                                   << "12%"
@@ -130,9 +132,9 @@ private slots:
     {
         QTest::addColumn<QString>("tabs");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("the largest whole number")
-            << "9223372036854775807"
-            << "Tabs/Strip must be a whole number from 1 to 10000: 9223372036854775807 is not.";
+        QTest::newRow("the largest whole number") << "9223372036854775807"
+                                                  << "Tabs/Strip is too large: \"9223372036854775807\" has "
+                                                     "more than 15 digits before the decimal point.";
         QTest::newRow("one above the bound")
             << "10001"
             << "Tabs/Strip must be a whole number from 1 to 10000: 10001 is not.";
@@ -145,7 +147,8 @@ private slots:
         const QString digits(400, QLatin1Char('3'));
         QTest::newRow("four hundred digits")
             << digits
-            << QStringLiteral("Tabs/Strip must be a whole number from 1 to 10000: %1 is not.").arg(digits);
+            << QStringLiteral("Tabs/Strip is too large: \"") + digits
+                   + QStringLiteral("\" has more than 15 digits before the decimal point.");
         QTest::newRow("the bound") << "10000" << QString();
         QTest::newRow("empty: a strip of ten") << "" << QString();
     }

@@ -335,11 +335,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("no data") << QByteArray(R"({"message":"Stock updated"})")
+        QTest::newRow("no data") << QByteArray(R"({"success":true,"message":"Stock updated"})")
                                  << "Stock updated · 0 line(s) · INR 0.00";
         QTest::newRow("no message") << QByteArray(R"({"data":{"lineCount":2.9,"grandTotal":99.5}})")
                                     << "Purchase saved · 2 line(s) · INR 99.50";
-        QTest::newRow("empty object") << QByteArray("{}") << "Purchase saved · 0 line(s) · INR 0.00";
+        QTest::newRow("success alone")
+            << QByteArray(R"({"success":true})") << "Purchase saved · 0 line(s) · INR 0.00";
         // A place marker in the server's text is text, not a place for the figures.
         QTest::newRow("percent marker in the message")
             << QByteArray(R"({"message":"Saved 5%1 off","data":{"lineCount":3,"grandTotal":10}})")

@@ -228,15 +228,18 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped_data()
     QTest::addColumn<QString>("notice");
     // A 200 that is not the return's answer says nothing of the goods: the return is kept
     // to go again under its key, and the clerk reads the server's words with that.
-    const QString kept = QStringLiteral(
-        "The return of 3 of Amoxil 500 is not confirmed (HTTP 200): the server may have recorded it. It is "
-        "kept, and goes again under its first key at the next try, which asks about it first: do not enter "
-        "it again.");
+    const auto kept = [](const QString &said) {
+        return QStringLiteral("The return of 2 of Amoxil 500 is not confirmed (HTTP 200") + said
+               + QStringLiteral(
+                   "): the server may have recorded it. It is kept, and goes again under its first "
+                   "key at the next try, which asks about it first: do not enter it again.");
+    };
     QTest::newRow("success as text") << QJsonValue(
         QJsonObject{{"success", "true"}, {"message", "Batch locked"}})
                                      << 200
-                                     << QStringLiteral("The server said \u201CBatch locked\u201D. ") + kept;
-    QTest::newRow("false without message") << QJsonValue(QJsonObject{{"success", false}}) << 200 << kept;
+                                     << kept(QStringLiteral(", the server said: \u201CBatch locked\u201D"));
+    QTest::newRow("false without message")
+        << QJsonValue(QJsonObject{{"success", false}}) << 200 << kept(QString());
 }
 
 void TestSupplierReturnDialog::refusalKeepsWhatWasTyped()

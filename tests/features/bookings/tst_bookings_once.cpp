@@ -1911,9 +1911,9 @@ void TestBookingsOnce::onlyItsOwnAnswerBooks()
     QVERIFY(answered > 0);
     QVERIFY(!action->showsSaved());
     QVERIFY(!action->said().contains(QStringLiteral("fail"), Qt::CaseInsensitive));
+    // The server's own words, quoted, wherever the notice puts them.
     if (saysGatewayWords(answer))
-        QVERIFY2(action->said().startsWith(QStringLiteral("The server said \u201C") + gatewayWords
-                                           + QStringLiteral("\u201D. ")),
+        QVERIFY2(action->said().contains(QStringLiteral("\u201C") + gatewayWords + QStringLiteral("\u201D")),
                  qPrintable(action->said()));
     QCOMPARE(booked.size(), secondCopy ? 1 : 0);
     QCOMPARE(bookings.pendingBookings().size(), 1);

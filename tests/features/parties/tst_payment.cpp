@@ -108,10 +108,10 @@ void TestPayment::keptPaymentIsSentAgainByteForByte()
     fixture.server.clearRequests();
     fixture.server.setReply(
         "POST", "/api/v1/customers/7/payments",
-        FakeReply::json(201, QJsonObject{{"success", true}, {"data", QJsonObject{{"id", 1}}}}));
+        FakeReply::json(201, QJsonObject{{"success", true}}));
     fixture.server.setReply(
         "POST", "/api/v1/suppliers/3/payments",
-        FakeReply::json(201, QJsonObject{{"success", true}, {"data", QJsonObject{{"id", 1}}}}));
+        FakeReply::json(201, QJsonObject{{"success", true}}));
     CustomerRepository &repository = fixture.env.container().read(customerRepositoryProvider);
     await(repository.recordPayment(7, kept, QUuid::createUuid()));
     await(repository.recordSupplierPayment(3, kept, QUuid::createUuid()));

@@ -3,8 +3,8 @@
 #include "base/json_text_writer.h"
 #include "core/network/answer_expectation.h"
 #include "core/network/api_client.h"
-#include "core/network/kept_body.h"
 #include "core/network/reply_envelope.h"
+#include "features/parties/payment.h"
 
 namespace tessaro {
 
@@ -171,7 +171,7 @@ QCoro::Task<> CustomerRepository::postPayment(QString path, QString partyKey, qi
     // Nothing of a payment's answer is read, but a payment it names must be this one: its
     // party and its amount to the paisa as typed.
     const AnswerExpectation isAnswer = AnswerExpectation(AnswerExpectation::Data::Optional)
-                                           .figure(QStringLiteral("amount"), keptFigure(payment, "amount").value_or(ExactAmount()))
+                                           .figure(QStringLiteral("amount"), Payment::amountOf(payment))
                                            .id(partyKey, partyId);
     co_await _client->writeKept("POST", std::move(path), std::move(payment), std::move(key), isAnswer);
 }

@@ -4,14 +4,14 @@
 
 #include "base/iso_date_time.h"
 #include "base/rupee_format.h"
-#include "core/network/kept_body.h"
+#include "features/parties/payment.h"
 
 namespace tessaro {
 
 QString KeptPaymentCheck::finding(const PendingBooking &kept, const QList<Listed> &listed,
                                   const QString &where)
 {
-    const ExactAmount amount = keptFigure(kept.body, "amount").value_or(ExactAmount());
+    const ExactAmount amount = Payment::amountOf(kept.body);
     // The server dates a payment by its own clock: the whole day it was sent counts.
     const QDate sentOn = kept.sentAt.toLocalTime().date();
     std::optional<QDateTime> latest;

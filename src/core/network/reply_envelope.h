@@ -11,8 +11,9 @@
 // TypeError on a reply of another shape.
 namespace tessaro::envelope {
 
-// The body is the server's own answer, a JSON object: not a gateway's page, an empty
-// body or bare text. What a booking's 2xx must be, at the least, to book it.
+// The body is a JSON object: not a gateway's page, an empty body or bare text. Any
+// object passes, "{}" and "success": false among them, so it settles no booking:
+// a write's 2xx books only through isSuccessEnvelope() and what that write adds.
 bool isServerAnswer(const QJsonValue &reply);
 
 // The body is the server's envelope answering a write: an object whose "success" is

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/database_startup.h"
 #include "app/host_window.h"
@@ -523,8 +524,18 @@ void TestDatabaseStartup::damageMetLaterOutlivesTheSession()
         QMessageBox *again = shownDialog();
         return again && again != dialog;
     }));
-    shownDialog()->findChild<QPushButton *>("quitButton")->click();
-    QVERIFY(waitUntil([&] { return !db.isOpen(); }));
+    // Quit ends the program: it is clicked inside the application's own loop, which
+    // the client's exit(1) ends. Asked with no such loop running, Qt would keep the
+    // request and end every later event loop of this test run at once.
+    QPointer<QPushButton> quit = shownDialog()->findChild<QPushButton *>("quitButton");
+    QVERIFY(quit);
+    QTimer::singleShot(0, quit, [quit] { quit->click(); });
+    QTimer limit; // a Quit that ends nothing fails here instead of hanging
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+    limit.start(defaultAwaitMs);
+    QCOMPARE(QCoreApplication::exec(), 1);
+    QVERIFY(!db.isOpen());
 }
 
 TESSARO_TEST(TestDatabaseStartup)

@@ -1,7 +1,10 @@
+#include <cstdio>
 #include <cstring>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include "support/temp_folders.h"
 #include "support/test_registry.h"
@@ -10,6 +13,20 @@
 #include "shared/widgets/button_enter_keys.h"
 #include "shared/widgets/labelled_combo_box_accessible.h"
 #endif
+
+namespace {
+
+// QCoreApplication::exit() called while the application's own loop is not running
+// stays pending: every event loop started afterwards ends at once, so each later wait
+// gives up in a few milliseconds and the failures land far from their cause.
+bool eventLoopsStillRun()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(0); });
+    return loop.exec() == 0;
+}
+
+} // namespace
 
 // Runs every test class registered in this executable. Arguments are passed to each
 // class; "-class Name" (first) runs one class only.
@@ -42,6 +59,13 @@ int main(int argc, char **argv)
             continue;
         auto test = factory();
         failures += QTest::qExec(test.get(), args);
+        if (!eventLoopsStillRun()) {
+            std::fprintf(stderr,
+                         "FAIL!  : %s asked the application to quit outside its own loop; no later "
+                         "test can wait for anything, so the run ends here\n",
+                         name);
+            return 1;
+        }
     }
     return failures == 0 ? 0 : 1;
 }

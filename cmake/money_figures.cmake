@@ -208,13 +208,6 @@ set(not_money
     "features/partner_orders/order_timeline.cpp|constexpr qreal circle = 24"
     "features/partner_orders/order_timeline.cpp|const qreal slot = (band.width() - 16) / count"
     "features/partner_orders/order_timeline.cpp|const qreal circleTop = band.top() + 12"
-    # The stock a batch holds, as the server gives it, for the check of a supplier return:
-    # read whole tablets, the typed quantity itself is exact.
-    "features/purchase_returns/supplier_return_dialog.h|double batchAvailableQuantity(const QJsonObject &batch)"
-    "features/purchase_returns/supplier_return_dialog.cpp|double batchAvailableQuantity(const QJsonObject &batch)"
-    "features/purchase_returns/supplier_return_dialog.h|TypedField supplierReturnQuantity(const QString &text, double available)"
-    "features/purchase_returns/supplier_return_dialog.cpp|TypedField supplierReturnQuantity(const QString &text, double available)"
-    "features/purchase_returns/supplier_return_dialog.h|double _available = 0"
     # The length of a share bar, as a fraction of its track.
     "features/reports/report_share_lines.h|double share = 0"
     "features/reports/report_share_lines.cpp|line.share = shareOf(value, sum).toDouble()"

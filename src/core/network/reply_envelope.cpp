@@ -9,11 +9,6 @@ namespace {
 const QString dataKey = QStringLiteral("data");
 }
 
-bool isServerAnswer(const QJsonValue &reply)
-{
-    return reply.isObject();
-}
-
 bool isSuccessEnvelope(const QJsonValue &reply)
 {
     if (!reply.isObject())

@@ -11,11 +11,6 @@
 // TypeError on a reply of another shape.
 namespace tessaro::envelope {
 
-// The body is a JSON object: not a gateway's page, an empty body or bare text. Any
-// object passes, "{}" and "success": false among them, so it settles no booking:
-// a write's 2xx books only through isSuccessEnvelope() and what that write adds.
-bool isServerAnswer(const QJsonValue &reply);
-
 // The body is the server's envelope answering a write: an object whose "success" is
 // true, or that carries "data" and no "success" of another kind. A gateway's JSON,
 // "{}", or "success": false answers no write; each write adds what its own answer must

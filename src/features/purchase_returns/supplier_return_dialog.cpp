@@ -1,7 +1,5 @@
 #include "features/purchase_returns/supplier_return_dialog.h"
 
-#include <cmath>
-
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +21,6 @@
 #include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/json_text_writer.h"
-#include "base/number_text.h"
 #include "base/typed_number.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
@@ -55,7 +52,8 @@ QCoro::Task<void> postReturn(std::shared_ptr<ApiClient> client, QString path, QJ
                              std::shared_ptr<QJsonValue> reply)
 {
     *reply =
-        (co_await client->writeKept("POST", std::move(path), std::move(body), key, isSupplierReturnAnswer)).body;
+        (co_await client->writeKept("POST", std::move(path), std::move(body), key, isSupplierReturnAnswer))
+            .body;
 }
 
 // An id of the server's batch record as the server wrote it: a text as text, a number as
@@ -75,12 +73,12 @@ void writeId(JsonTextWriter &writer, const QJsonValue &id)
 
 } // namespace
 
-double batchAvailableQuantity(const QJsonObject &batch)
+ExactAmount batchAvailableQuantity(const QJsonObject &batch)
 {
-    return json::lenientDouble(batch.value(QStringLiteral("availableQty")), 0.0);
+    return json::lenientExact(batch.value(QStringLiteral("availableQty")), ExactAmount());
 }
 
-TypedField supplierReturnQuantity(const QString &text, double available)
+TypedField supplierReturnQuantity(const QString &text, const ExactAmount &available)
 {
     const QString label = QStringLiteral("Quantity");
     const TypedField quantity = readTypedQuantity(label, text);
@@ -88,9 +86,9 @@ TypedField supplierReturnQuantity(const QString &text, double available)
         return quantity;
     if (quantity.value.sign() <= 0)
         return {{}, nothingTypedProblem(label)};
-    if (!std::isfinite(available) || quantity.value > ExactAmount::fromNumber(available))
+    if (quantity.value > available)
         return {{},
-                QStringLiteral("Cannot return more than available (") + numberText(available)
+                QStringLiteral("Cannot return more than available (") + available.decimalText()
                     + QLatin1Char(')')};
     return quantity;
 }
@@ -193,7 +191,7 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
         labelled(QStringLiteral("Medicine: "), medicine.medicineName, this, "medicineLabel", true);
     auto *batchLabel = labelled(QStringLiteral("Batch: "), batchNumber.value_or(QStringLiteral("\u2014")),
                                 this, "batchLabel", true);
-    auto *availableLabel = labelled(QStringLiteral("Available Stock: "), wholeQuantityText(ExactAmount::fromNumber(_available)), this,
+    auto *availableLabel = labelled(QStringLiteral("Available Stock: "), wholeQuantityText(_available), this,
                                     "availableLabel", false);
     availableLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
 
@@ -290,8 +288,7 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     QPointer<SupplierReturnDialog> self(this);
     setBusy(true);
     // Kept and sent as the text written, so the quantity goes as the figure read.
-    const QJsonValue body =
-        keptBody(supplierReturnBody(_batch, quantity, _reason->toPlainText()));
+    const QJsonValue body = keptBody(supplierReturnBody(_batch, quantity, _reason->toPlainText()));
     const QString path =
         QStringLiteral("/medicines/") + QString::number(_medicine.id) + QStringLiteral("/returns");
     ProviderContainer &container = _container;
@@ -363,7 +360,7 @@ SupplierReturnDialog *showSupplierReturnDialog(QWidget *host, ProviderContainer 
                                                const MedicineItem &medicine, const QJsonObject &batch,
                                                std::function<void()> reloadBatches)
 {
-    if (!(batchAvailableQuantity(batch) > 0)) {
+    if (batchAvailableQuantity(batch).sign() <= 0) {
         NoticeBar::show(host, QStringLiteral("Cannot return a batch with zero available stock."),
                         NoticeKind::Error);
         return nullptr;

@@ -27,13 +27,13 @@ namespace tessaro {
 class ProviderContainer;
 
 // The most of a batch that may go back: its "availableQty" (lenient), 0 when missing.
-double batchAvailableQuantity(const QJsonObject &batch);
+ExactAmount batchAvailableQuantity(const QJsonObject &batch);
 // The one reading of the typed quantity to return, for its check and the quantity
 // sent: whole tablets, as the server books stock, read as every typed quantity is (a
 // text that is no such quantity is refused in its words, naming "Quantity"); nothing
 // at all: "Quantity must be greater than zero"; more than the batch holds: "Cannot
 // return more than available (...)".
-TypedField supplierReturnQuantity(const QString &text, double available);
+TypedField supplierReturnQuantity(const QString &text, const ExactAmount &available);
 // The body of POST "/medicines/{id}/returns" as JSON text, in the order the server
 // documents: "batchId", "supplierId" (the batch's own, null without one), "quantity" as
 // the exact figure given, then the trimmed reason as "returnReason" and again as
@@ -73,7 +73,7 @@ private:
     ProviderContainer &_container;
     MedicineItem _medicine;
     QJsonObject _batch;
-    double _available = 0;
+    ExactAmount _available;
     QPointer<QWidget> _host;
     std::function<void()> _onReturned;
     bool _busy = false;

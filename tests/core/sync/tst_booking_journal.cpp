@@ -85,7 +85,7 @@ private:
     QCoro::Task<void> pay(QByteArray key, QJsonValue body)
     {
         co_await _fixture->client.write("POST", QStringLiteral("/customers/1/payments"), body, key,
-                                        envelope::isServerAnswer);
+                                        envelope::isSuccessEnvelope);
     }
     BookingActions::Sender sender()
     {
@@ -211,20 +211,25 @@ void TestBookingJournal::billReadersNeverSeeABooking()
 void TestBookingJournal::writtenBeforeItLeaves_data()
 {
     QTest::addColumn<int>("status");
+    QTest::addColumn<QJsonObject>("answer");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("booked") << 201 << false;
-    QTest::newRow("refused") << 422 << false;
-    QTest::newRow("502 of a gateway") << 502 << true;
-    QTest::newRow("429") << 429 << true;
+    const QJsonObject words{{"message", "x"}};
+    QTest::newRow("booked") << 201 << QJsonObject{{"success", true}} << false;
+    QTest::newRow("refused") << 422 << words << false;
+    QTest::newRow("502 of a gateway") << 502 << words << true;
+    QTest::newRow("429") << 429 << words << true;
+    // A 2xx that is not the write's answer settles nothing.
+    QTest::newRow("201 with an empty object") << 201 << QJsonObject{} << true;
+    QTest::newRow("200 saying it failed") << 200 << QJsonObject{{"success", false}, {"message", "x"}} << true;
 }
 
 void TestBookingJournal::writtenBeforeItLeaves()
 {
     QFETCH(int, status);
+    QFETCH(QJsonObject, answer);
     QFETCH(bool, kept);
     auto gate = std::make_shared<FakeReplyGate>();
-    _fixture->server.setReply("POST", paymentPath,
-                              FakeReply::json(status, QJsonObject{{"message", "x"}}).heldBy(gate));
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(status, answer).heldBy(gate));
     const std::shared_ptr<BookingActions> actions = actionsOf();
     auto running = actions->run(payment(300), sender());
     QVERIFY(_fixture->server.waitForRequests(1));
@@ -233,7 +238,7 @@ void TestBookingJournal::writtenBeforeItLeaves()
     const QByteArray key = _fixture->server.requests().first().header("idempotency-key");
     QCOMPARE(whileSent.first().value("request_key").toByteArray(), key);
     gate->open();
-    if (status < 300)
+    if (!kept && status < 300)
         QVERIFY(await(std::move(running)));
     else
         QVERIFY_THROWS_EXCEPTION(ApiException, await(std::move(running)));
@@ -246,7 +251,7 @@ void TestBookingJournal::writtenBeforeItLeaves()
 // again as it was.
 void TestBookingJournal::unwritableBookingIsNotSent()
 {
-    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{{"success", true}}));
     await(_db->run([](QSqlDatabase &db) {
         sql::exec(db, "CREATE TRIGGER disk_full BEFORE INSERT ON offline_sync_queue "
                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
@@ -279,7 +284,7 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
         const std::shared_ptr<BookingActions> first = actionsOf();
         QVERIFY_THROWS_EXCEPTION(ApiException, await(first->run(payment(300), sender())));
     }
-    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{{"success", true}}));
     // Customer 1 of business 8 is another customer: nothing to ask, a booking of its own.
     const std::shared_ptr<BookingActions> other = actionsOf(8);
     bool asked = false;
@@ -325,7 +330,7 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
 // and goes under its own key.
 void TestBookingJournal::unreadKeptBookingsKeepEveryActionAsking()
 {
-    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{{"success", true}}));
     await(_journal->write(booking("customer-payment/1", "key-1"), 7, false));
     const auto aside = [this](const char *from, const char *to) {
         await(_db->run([from, to](QSqlDatabase &db) {
@@ -405,7 +410,7 @@ void TestBookingJournal::everyKeptBookingOfASubjectIsAskedAbout()
     QHash<QByteArray, int> booked;
     _fixture->server.setHandler("POST", paymentPath, [&booked](const RecordedRequest &request) {
         ++booked[request.header("idempotency-key")];
-        return FakeReply::json(201, QJsonObject{});
+        return FakeReply::json(201, QJsonObject{{"success", true}});
     });
     auto actions = std::make_shared<BookingActions>();
     actions->setStore(_journal);
@@ -530,8 +535,9 @@ void TestBookingJournal::lateAnswerUnderAnOlderKeyLeavesTheKeptOne()
     QFETCH(int, status);
     const QString action = QStringLiteral("customer-payment/1");
     auto gate = std::make_shared<FakeReplyGate>();
-    _fixture->server.setReply("POST", paymentPath,
-                              FakeReply::json(status, QJsonObject{{"message", "answer"}}).heldBy(gate));
+    _fixture->server.setReply(
+        "POST", paymentPath,
+        FakeReply::json(status, QJsonObject{{"success", status < 300}, {"message", "answer"}}).heldBy(gate));
     const std::shared_ptr<BookingActions> actions = actionsOf();
     QVERIFY(await(_journal->unanswered(7)).isEmpty());
     PendingBooking kept = booking(action, "kept-key", QJsonObject{{"amount", 250}});
@@ -620,7 +626,7 @@ void TestBookingJournal::heldWriteAcrossASessionChangeSendsNothing()
 void TestBookingJournal::heldLoadAcrossABusinessChangeSendsNothing()
 {
     const QString action = QStringLiteral("customer-payment/1");
-    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{{"success", true}}));
     await(_journal->write(booking(action, "kept-of-7"), 7, false));
     const auto actions = std::make_shared<BookingActions>();
     actions->setStore(_journal);
@@ -681,8 +687,9 @@ void TestBookingJournal::settledBookingWhoseRowStays()
 {
     QFETCH(int, status);
     const QString action = QStringLiteral("customer-payment/1");
-    _fixture->server.setReply("POST", paymentPath,
-                              FakeReply::json(status, QJsonObject{{"message", "Invoice already paid"}}));
+    _fixture->server.setReply(
+        "POST", paymentPath,
+        FakeReply::json(status, QJsonObject{{"success", status < 300}, {"message", "Invoice already paid"}}));
     await(_db->run([](QSqlDatabase &db) {
         sql::exec(db, "CREATE TRIGGER disk_full BEFORE DELETE ON offline_sync_queue BEGIN "
                       "SELECT RAISE(ABORT, 'database or disk is full'); END");

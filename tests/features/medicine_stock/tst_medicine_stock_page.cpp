@@ -585,9 +585,12 @@ void TestMedicineStockPage::holdsNoWidgetPerRow()
     QVERIFY(page);
     const qsizetype with30 = page->findChildren<QWidget *>().size();
 
-    _fixture->server.setReply("GET", api(medicinesPath), medicineRows(rows(50000)));
+    // Far more rows than the screen shows: a widget made per row would add thousands.
+    // (50,000 rows once took over two minutes to load on a busy sanitizer build.)
+    constexpr int many = 5000;
+    _fixture->server.setReply("GET", api(medicinesPath), medicineRows(rows(many)));
     list().refresh();
-    QVERIFY(waitUntil([&] { return page->model()->rowCount() == 50000; }, 120000));
+    QVERIFY(waitUntil([&] { return page->model()->rowCount() == many; }, 120000));
     // What a scroll builds, it builds by the time the rows it brings are drawn.
     PaintCounter paints(page->table()->viewport());
     page->table()->scrollToBottom();

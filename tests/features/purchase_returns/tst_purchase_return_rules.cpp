@@ -42,29 +42,31 @@ private slots:
 void TestPurchaseReturnRules::quantityCheck_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<double>("available");
+    QTest::addColumn<ExactAmount>("available");
     QTest::addColumn<QString>("error");
     const QString notPositive = QStringLiteral("Quantity must be greater than zero");
-    QTest::newRow("text") << "abc" << 12.0 << R"(Quantity must be a number: "abc" is not one.)";
-    QTest::newRow("an exponent") << "1E2" << 12.0 << R"(Quantity must be a number: "1E2" is not one.)";
-    QTest::newRow("zero") << "0" << 12.0 << notPositive;
-    QTest::newRow("negative") << "-1" << 12.0 << R"(Quantity cannot be negative: "-1" is below 0.)";
-    QTest::newRow("nan") << "nan" << 12.0 << R"(Quantity must be a number: "nan" is not one.)";
-    QTest::newRow("empty") << "" << 12.0 << notPositive;
-    QTest::newRow("above") << "13" << 12.0 << "Cannot return more than available (12.0)";
-    QTest::newRow("above a fraction") << "3" << 2.5 << "Cannot return more than available (2.5)";
-    QTest::newRow("all of it") << "12" << 12.0 << QString();
+    QTest::newRow("text") << "abc" << exact("12") << R"(Quantity must be a number: "abc" is not one.)";
+    QTest::newRow("an exponent") << "1E2" << exact("12") << R"(Quantity must be a number: "1E2" is not one.)";
+    QTest::newRow("zero") << "0" << exact("12") << notPositive;
+    QTest::newRow("negative") << "-1" << exact("12") << R"(Quantity cannot be negative: "-1" is below 0.)";
+    QTest::newRow("nan") << "nan" << exact("12") << R"(Quantity must be a number: "nan" is not one.)";
+    QTest::newRow("empty") << "" << exact("12") << notPositive;
+    QTest::newRow("above") << "13" << exact("12") << "Cannot return more than available (12)";
+    QTest::newRow("above a fraction") << "3" << exact("2.5") << "Cannot return more than available (2.5)";
+    QTest::newRow("above a stock of a tenth")
+        << "1" << exact("0.3") << "Cannot return more than available (0.3)";
+    QTest::newRow("all of it") << "12" << exact("12") << QString();
     // Stock goes back in whole tablets.
-    QTest::newRow("half a tablet") << "2.5" << 12.0
+    QTest::newRow("half a tablet") << "2.5" << exact("12")
                                    << R"(Quantity must come to whole tablets: "2.5" leaves part of one.)";
     QTest::newRow("a fraction of a paisa's worth")
-        << "0.005" << 12.0 << R"(Quantity must come to whole tablets: "0.005" leaves part of one.)";
+        << "0.005" << exact("12") << R"(Quantity must come to whole tablets: "0.005" leaves part of one.)";
 }
 
 void TestPurchaseReturnRules::quantityCheck()
 {
     QFETCH(QString, typed);
-    QFETCH(double, available);
+    QFETCH(ExactAmount, available);
     QFETCH(QString, error);
     const TypedField result = supplierReturnQuantity(typed, available);
     QCOMPARE(result.problem.value_or(QString()), error);
@@ -74,11 +76,15 @@ void TestPurchaseReturnRules::quantityCheck()
 
 void TestPurchaseReturnRules::availableStockIsRoundedAndMissingIsZero()
 {
-    QCOMPARE(wholeQuantityText(ExactAmount::fromNumber(batchAvailableQuantity(QJsonObject{{"availableQty", 12.6}}))),
+    QCOMPARE(wholeQuantityText(batchAvailableQuantity(QJsonObject{{"availableQty", 12.6}})),
              QStringLiteral("13"));
-    QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", "7.5"}}), 7.5);
-    QCOMPARE(batchAvailableQuantity(QJsonObject{}), 0.0);
-    QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", QJsonValue()}}), 0.0);
+    QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", "7.5"}}), exact("7.5"));
+    QCOMPARE(batchAvailableQuantity(QJsonObject{}), ExactAmount());
+    QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", QJsonValue()}}), ExactAmount());
+    // The stock a return is checked against is the figure the server gave, not its
+    // nearest double: 0.1 + 0.2 tablets left allow a return of 0.3 (a double says
+    // 0.30000000000000004 and would let a typed 0.30000000000000001 through).
+    QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", "0.3"}}), exact("0.3"));
 }
 
 void TestPurchaseReturnRules::wholeQuantityKeepsSignAndSize_data()

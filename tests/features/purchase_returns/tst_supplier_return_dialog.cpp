@@ -184,7 +184,7 @@ void TestSupplierReturnDialog::badQuantitiesKeepTheDialogOpen_data()
     QTest::newRow("negative") << "-1"
                               << R"(Quantity cannot be negative: "-1" is below 0.)";
     QTest::newRow("too many") << "13"
-                              << "Cannot return more than available (12.0)";
+                              << "Cannot return more than available (12)";
 }
 
 void TestSupplierReturnDialog::badQuantitiesKeepTheDialogOpen()

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QJsonObject &row : envelope::dataObjects(body, QStringLiteral("branch")))
             LookupItem::branchFromJson(row);
     });
-    fuzz::read([&] { PushReply::read(body, 3); });
+    fuzz::read([&] { PushReply::read(body, {QStringLiteral("ref-a"), QStringLiteral("ref-b"), QStringLiteral("ref-c")}); });
     fuzz::read([&] {
         // Quantities and the typed discount come from the same rows, so that the fuzzer
         // reaches fractions, huge figures and odd text there too.

@@ -7,7 +7,7 @@
 
 namespace tessaro {
 
-PushReply PushReply::read(const QJsonValue &body, int billsSent)
+PushReply PushReply::read(const QJsonValue &body, const QStringList &sent)
 {
     const QString clientRefKey = QStringLiteral("clientRef");
     // A missing "data", or one of another kind, counts as an empty answer.
@@ -32,11 +32,20 @@ PushReply PushReply::read(const QJsonValue &body, int billsSent)
                 reply.refused.insert(*ref, reason);
         }
     }
-    reply.counts.processed =
-        int(json::optionalWholeNumber(data, QStringLiteral("processed")).value_or(billsSent));
-    reply.counts.success =
-        int(json::optionalWholeNumber(data, QStringLiteral("success")).value_or(reply.accepted.size()));
-    reply.counts.failed = int(json::optionalWholeNumber(data, QStringLiteral("failed")).value_or(0));
+    int accepted = 0;
+    int refused = 0;
+    for (const QString &ref : sent) {
+        if (reply.accepted.contains(ref))
+            ++accepted;
+        else if (reply.refused.contains(ref))
+            ++refused;
+    }
+    const auto count = [&data](const QString &key, int settled) {
+        return int(json::optionalWholeNumber(data, key).value_or(settled));
+    };
+    reply.counts.processed = count(QStringLiteral("processed"), accepted + refused);
+    reply.counts.success = count(QStringLiteral("success"), accepted);
+    reply.counts.failed = count(QStringLiteral("failed"), refused);
     return reply;
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "core/sync/sync_pending_result.h"
 
@@ -20,9 +21,11 @@ struct PushReply
     QHash<QString, QString> numbers;
     SyncPendingResult counts;
 
-    // `billsSent` is the count the server's "processed" defaults to. A result that is
-    // not an object, or an accepted one without its "clientRef", throws TypeError.
-    static PushReply read(const QJsonValue &body, int billsSent);
+    // The counts are the server's own where it gives them. Where it gives none, they
+    // count only what its results settle of the bills `sent`: a reply about other bills,
+    // or about none, never reads as these bills processed. A result that is not an
+    // object, or an accepted one without its "clientRef", throws TypeError.
+    static PushReply read(const QJsonValue &body, const QStringList &sent);
 };
 
 } // namespace tessaro

@@ -157,11 +157,11 @@ QCoro::Task<SyncPendingResult> pushPending(SaleRoad road, std::optional<qint64> 
     ApiRequest request{"POST", QStringLiteral("/sync/push/offline-invoices")};
     request.bodyText = body;
     // Only the server's account of the bills sent settles any of them.
-    request.isAnswer = [billsSent = int(sent.size())](const QJsonValue &reply) {
+    request.isAnswer = [sent](const QJsonValue &reply) {
         if (!envelope::isSuccessEnvelope(reply))
             return false;
         try {
-            PushReply::read(reply, billsSent);
+            PushReply::read(reply, sent);
         } catch (const AppError &) {
             return false;
         }
@@ -169,7 +169,7 @@ QCoro::Task<SyncPendingResult> pushPending(SaleRoad road, std::optional<qint64> 
     };
     // A failure leaves the rows that went as they were.
     const ApiResponse reply = co_await road.client->send(std::move(request));
-    const PushReply answer = PushReply::read(reply.body, int(sent.size()));
+    const PushReply answer = PushReply::read(reply.body, sent);
 
     QList<StatusChange> changes;
     SyncPendingResult result = answer.counts;

@@ -150,7 +150,8 @@ void TestBillingSync::marksEachRowByItsResult_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("the server's figures") << QJsonObject{{"processed", 3}, {"success", 1}, {"failed", 1}}
                                           << "Sync done. processed=3, success=1, failed=1";
-    QTest::newRow("no figures") << QJsonObject() << "Sync done. processed=3, success=1, failed=0";
+    // Without the server's figures, the round counts only what its results settle.
+    QTest::newRow("no figures") << QJsonObject() << "Sync done. processed=2, success=1, failed=1";
 }
 
 void TestBillingSync::marksEachRowByItsResult()
@@ -264,7 +265,18 @@ void TestBillingSync::replyWithoutResultsLeavesRowsPending()
     server().setReply("POST", pushPath, FakeReply::json(200, parseJson("{\"success\":true,\"data\":[]}")));
     await(billing().syncPending());
     QCOMPARE(billing().state().message,
-             std::optional<QString>("Sync done. processed=2, success=0, failed=0"));
+             std::optional<QString>("Sync done. processed=0, success=0, failed=0"));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"pending", "pending"}));
+
+    // An answer about other bills settles none of these, and says so.
+    server().setReply("POST", pushPath,
+                      FakeReply::json(200, pushReply(QJsonArray{result("ref-other", true),
+                                                                result("ref-another", false, "Expired")},
+                                                     QJsonObject())));
+    await(billing().syncPending());
+    QCOMPARE(billing().state().message,
+             std::optional<QString>("Sync done. processed=0, success=0, failed=0"));
+    QCOMPARE(billing().state().refusedCount, 0);
     QCOMPARE(queueStatuses(env().db()), (QStringList{"pending", "pending"}));
 }
 

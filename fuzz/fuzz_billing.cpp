@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QJsonObject &row : envelope::dataObjects(body, QStringLiteral("branch")))
             LookupItem::branchFromJson(row);
     });
-    fuzz::read([&] { PushReply::read(body, {QStringLiteral("ref-a"), QStringLiteral("ref-b"), QStringLiteral("ref-c")}); });
+    fuzz::read([&] {
+        PushReply::read(body, {QStringLiteral("ref-a"), QStringLiteral("ref-b"), QStringLiteral("ref-c")});
+    });
     fuzz::read([&] {
         // Quantities and the typed discount come from the same rows, so that the fuzzer
         // reaches fractions, huge figures and odd text there too.
@@ -55,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return value.isDouble() ? std::optional<qint64>(value.toInteger()) : std::nullopt;
         };
         const RetailSaleParties sale{id("branchId"), id("customerId"), id("doctorId")};
-        const QByteArray expected = QJsonDocument(test::retailSalePayload(sale, PosPaymentMode::account, lines))
-                                        .toJson(QJsonDocument::Compact);
+        const QByteArray expected =
+            QJsonDocument(test::retailSalePayload(sale, PosPaymentMode::account, lines))
+                .toJson(QJsonDocument::Compact);
         QString difference;
         try {
             difference = test::differenceFromQtsBody(sale, PosPaymentMode::account, lines);

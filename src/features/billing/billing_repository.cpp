@@ -54,7 +54,8 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject pa
 QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoiceText(QByteArray invoiceJson, QString key,
                                                                       std::optional<QString> reopenedFrom)
 {
-    return submitSale(saleRoad(), std::move(invoiceJson), std::nullopt, std::move(key), std::move(reopenedFrom));
+    return submitSale(saleRoad(), std::move(invoiceJson), std::nullopt, std::move(key),
+                      std::move(reopenedFrom));
 }
 
 QByteArray BillingRepository::queuedBillText(const QString &clientRef, QByteArrayView invoiceJson,
@@ -200,7 +201,7 @@ QCoro::Task<DoctorModel> BillingRepository::sendDoctor(QByteArray method, QStrin
         DoctorModel::fromJson(record);
     });
     request.bodyText = std::move(doctor);
-    const ApiResponse reply = co_await _client->send(std::move(request));
+    const ApiResponse reply = co_await RecordWriteKeys::send(_recordKeys, _client, std::move(request));
     co_return DoctorModel::fromJson(envelope::requiredData(reply.body));
 }
 
@@ -234,7 +235,8 @@ QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString star
     // A settlement the answer names must be this doctor's.
     const AnswerExpectation isAnswer =
         AnswerExpectation(AnswerExpectation::Data::Optional).id(QStringLiteral("doctorId"), id);
-    co_await _client->writeText("POST", QStringLiteral("/doctors/%1/settle").arg(id), body.take(), key, isAnswer);
+    co_await _client->writeText("POST", QStringLiteral("/doctors/%1/settle").arg(id), body.take(), key,
+                                isAnswer);
 }
 
 } // namespace tessaro

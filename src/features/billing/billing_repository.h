@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/network/record_write_keys.h"
 #include "core/state/provider_container.h"
 #include "core/sync/sync_pending_result.h"
 #include "features/billing/billing_submit_result.h"
@@ -119,6 +120,8 @@ private:
     SaleRoad saleRoad() const;
 
     std::shared_ptr<ApiClient> _client;
+    // Unknown creates and edits of records, to go again under their first keys.
+    std::shared_ptr<RecordWriteKeys> _recordKeys = std::make_shared<RecordWriteKeys>();
     std::shared_ptr<OfflineSyncQueueService> _offlineQueue;
     TenantSource _currentTenant;
     // Keys of the sales whose POST is under way now; shared with the requests, which

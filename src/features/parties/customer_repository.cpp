@@ -72,7 +72,7 @@ QCoro::Task<Record> CustomerRepository::sendRecord(QByteArray method, QString pa
     request.isAnswer = AnswerExpectation::record(body, id).readBy(
         [](const QJsonObject &record) { Record::fromJson(record); });
     request.bodyText = std::move(body);
-    const ApiResponse reply = co_await _client->send(std::move(request));
+    const ApiResponse reply = co_await RecordWriteKeys::send(_recordKeys, _client, std::move(request));
     co_return Record::fromJson(envelope::requiredData(reply.body));
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/exact_amount.h"
 #include "core/network/api_error.h"
+#include "core/network/record_write_keys.h"
 #include "core/state/provider_container.h"
 #include "features/parties/customer_model.h"
 #include "features/parties/ledger_data.h"
@@ -76,6 +77,8 @@ private:
                               QUuid idempotencyKey);
 
     std::shared_ptr<ApiClient> _client;
+    // Unknown creates and edits of records, to go again under their first keys.
+    std::shared_ptr<RecordWriteKeys> _recordKeys = std::make_shared<RecordWriteKeys>();
 };
 
 extern const Provider<CustomerRepository> customerRepositoryProvider;

@@ -329,10 +329,10 @@ void TestBillingSync::sendsOnlyTheSessionsBusinesssBills_data()
 {
     QTest::addColumn<qint64>("business");
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("business 7") << qint64(7)
-                                << QStringList{"pending-7", "pending-older", "unconfirmed-7", "unconfirmed-older"};
-    QTest::newRow("business 9") << qint64(9)
-                                << QStringList{"pending-9", "pending-older", "unconfirmed-9", "unconfirmed-older"};
+    QTest::newRow("business 7") << qint64(
+        7) << QStringList{"pending-7", "pending-older", "unconfirmed-7", "unconfirmed-older"};
+    QTest::newRow("business 9") << qint64(
+        9) << QStringList{"pending-9", "pending-older", "unconfirmed-9", "unconfirmed-older"};
 }
 
 // Bills of business 7, of business 9, of a session of no business and of an older client
@@ -342,14 +342,16 @@ void TestBillingSync::sendsOnlyTheSessionsBusinesssBills()
 {
     QFETCH(qint64, business);
     QFETCH(QStringList, sent);
-    for (const QString &status : {OfflineSyncQueueService::pendingStatus, OfflineSyncQueueService::unconfirmedStatus}) {
+    for (const QString &status :
+         {OfflineSyncQueueService::pendingStatus, OfflineSyncQueueService::unconfirmedStatus}) {
         for (const QString &label : {"7", "9", "none", "older"}) {
             const QString ref = status + QLatin1Char('-') + label;
             const QString named = label == QStringLiteral("older") ? QString()
-                                  : label == QStringLiteral("none") ? QStringLiteral(",\"tenantId\":null")
-                                                                    : QStringLiteral(",\"tenantId\":") + label;
-            queueText(ref, QStringLiteral("{\"clientRef\":\"") + ref + QStringLiteral("\",\"invoice\":{}") + named
-                               + QLatin1Char('}'));
+                                  : label == QStringLiteral("none")
+                                      ? QStringLiteral(",\"tenantId\":null")
+                                      : QStringLiteral(",\"tenantId\":") + label;
+            queueText(ref, QStringLiteral("{\"clientRef\":\"") + ref + QStringLiteral("\",\"invoice\":{}")
+                               + named + QLatin1Char('}'));
             await(env().db().run([ref, status](QSqlDatabase &db) {
                 sql::update(db, QStringLiteral("offline_sync_queue"), {{"status", status}},
                             QStringLiteral("request_key = ?"), {ref});
@@ -386,8 +388,9 @@ void TestBillingSync::billThatCannotBeSentAsItIsWaits_data()
                                               << "a queued bill has no client reference";
     QTest::newRow("an empty reference") << "{\"clientRef\":\"\",\"invoice\":{\"customerId\":4}}"
                                         << "a queued bill has no client reference";
-    QTest::newRow("another row's reference") << "{\"clientRef\":\"ref-other\",\"invoice\":{\"customerId\":4}}"
-                                             << "a queued bill's client reference is not the one its row is kept under";
+    QTest::newRow("another row's reference")
+        << "{\"clientRef\":\"ref-other\",\"invoice\":{\"customerId\":4}}"
+        << "a queued bill's client reference is not the one its row is kept under";
     QTest::newRow("not JSON") << "{\"clientRef\": \"ref-garbled\", \"invoice\": {"
                               << "a queued bill could not be read";
     QTest::newRow("not an object") << "[\"ref-array\"]"

@@ -290,6 +290,8 @@ private slots:
     void paymentWithoutAKeyIsNotSent();
     void recordWriteBooksOnlyItsOwnRecord_data();
     void recordWriteBooksOnlyItsOwnRecord();
+    void unknownRecordWriteGoesAgainUnderItsKey_data();
+    void unknownRecordWriteGoesAgainUnderItsKey();
 
 private:
     void addPaymentRows();
@@ -689,6 +691,54 @@ void TestCustomerRepository::recordWriteBooksOnlyItsOwnRecord()
         QVERIFY2(words.isEmpty() || said.contains(words), qPrintable(said));
     QVERIFY2(!said.contains(QStringLiteral("fail"), Qt::CaseInsensitive), qPrintable(said));
     QCOMPARE(booked, 0);
+}
+
+void TestCustomerRepository::unknownRecordWriteGoesAgainUnderItsKey_data()
+{
+    QTest::addColumn<RecordWrite>("write");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("record");
+    for (const RecordWriteRow &row : recordWrites())
+        QTest::newRow(row.name) << row.write << row.method << row.path << row.record;
+}
+
+// The clerk saves the same form again after "not confirmed": it goes under the first
+// key, so a server that took the first copy books it once. Once an answer books or
+// refuses it, the next Save is a write of its own.
+void TestCustomerRepository::unknownRecordWriteGoesAgainUnderItsKey()
+{
+    QFETCH(RecordWrite, write);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, record);
+    const QList<FakeReply> answers{
+        FakeReply::json(200, QJsonObject{}),
+        FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}),
+        FakeReply::json(422, QJsonObject{{"success", false}, {"message", "Name already used"}}),
+        FakeReply::json(201, QJsonObject{{"success", true}, {"data", record}}),
+        FakeReply::json(201, QJsonObject{{"success", true}, {"data", record}}),
+    };
+    for (const FakeReply &answer : answers)
+        _fixture->server.enqueue(method, path, answer);
+    ProviderContainer &container = _fixture->env.container();
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        try {
+            await(write(container));
+        } catch (const AppError &) {
+        }
+    }
+    QList<QByteArray> keys;
+    for (const RecordedRequest &request : _fixture->server.requestsTo(method, path))
+        keys << request.header("idempotency-key");
+    QCOMPARE(keys.size(), answers.size());
+    QVERIFY(!keys.first().isEmpty());
+    // Unknown, unknown, then refused: one write under one key.
+    QCOMPARE(keys.at(1), keys.at(0));
+    QCOMPARE(keys.at(2), keys.at(0));
+    // Refused: the next Save is new. Booked: so is the one after.
+    QVERIFY(keys.at(3) != keys.at(0));
+    QVERIFY(keys.at(4) != keys.at(3));
 }
 
 TESSARO_TEST(TestCustomerRepository)

@@ -212,7 +212,8 @@ void printOn(PrintDialog *dialog, const QString &printer, QPageSize::PageSizeId 
 void checkPrintedWhole(const QByteArray &printed, bool slip, QPageSize::PageSizeId paper)
 {
     const QList<PdfReader::PlacedWords> pages = PdfReader(printed).popplerWordBoxes();
-    QCOMPARE(pages.size(), slip ? 1 : 3);
+    QCOMPARE(pages.size(), slip ? slipSheets(paper) : 3);
+    qsizetype slipLines = 0;
     const QSizeF sheet = paperPoints(paper);
     for (int page = 0; page < pages.size(); ++page) {
         const PdfReader::PlacedWords &placed = pages.at(page);
@@ -230,12 +231,18 @@ void checkPrintedWhole(const QByteArray &printed, bool slip, QPageSize::PageSize
                              [&word](double middle) { return qAbs(middle - word.center().y()) < 3; }))
                 lines.append(word.center().y());
         }
-        const qsizetype expected = (slip ? slipTexts() : reportTexts(page)).size();
+        // A slip spread over sheets shows each of its lines on one of them.
+        slipLines += lines.size();
+        if (slip)
+            continue;
+        const qsizetype expected = reportTexts(page).size();
         QVERIFY2(lines.size() == expected,
                  qPrintable(QStringLiteral("page ") + QString::number(page + 1) + QStringLiteral(" shows ")
                             + QString::number(lines.size()) + QStringLiteral(" lines of ")
                             + QString::number(expected)));
     }
+    if (slip)
+        QCOMPARE(slipLines, slipTexts().size());
 }
 
 // A loopback port whose queue of connections waiting to be taken is full: a further
@@ -327,6 +334,7 @@ private slots:
     void noSchedulerMeansNoPrinters();
     void dialogChoicesReachTheJob_data();
     void dialogChoicesReachTheJob();
+    void aPageSpreadOverSheetsPrintsWhole();
     void saveAsPdfOffersOneExtensionAndSaysSaved_data();
     void saveAsPdfOffersOneExtensionAndSaysSaved();
     void pageLiesWholeOnThePaperChosen_data();
@@ -505,7 +513,7 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     // On the dialog's paper, A4, as a print would come out: the receipt page laid on it.
-    QCOMPARE(saved.readAll(), pdfFittedToPaper(bytes, paperPoints(QPageSize::A4)).value());
+    QCOMPARE(saved.readAll(), onPaper(bytes, QPageSize::A4));
 
     // Again, and away before the server's time is out: Esc closes the dialog, then the
     // screen under it, and the service goes without waiting out the silence, which is a
@@ -702,6 +710,34 @@ void TestPrinting::dialogChoicesReachTheJob()
     QTEST(job.value(QStringLiteral("page-ranges")), "ranges");
 }
 
+// The slip's one page goes over two A5 sheets: "1" in the Pages box prints both.
+void TestPrinting::aPageSpreadOverSheetsPrintsWhole()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = addStampedPrinter(QStringLiteral("Spread_"), QStringLiteral("Spread Laser"));
+    QVERIFY(!stamp.isEmpty());
+    const QString jobName = QStringLiteral("slip-") + stamp;
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    SystemPrintService service;
+    const std::shared_ptr<RunningPrint> running =
+        startPrint(service.printWithDialog(slipPdf(), jobName, nullptr));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
+    QVERIFY(choosePrinter(opened, QStringLiteral("Spread Laser")));
+    auto *papers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
+    papers->setCurrentIndex(papers->findData(int(QPageSize::A5)));
+    QVERIFY(papers->currentIndex() >= 0);
+    opened->findChild<QLineEdit *>(QStringLiteral("printDialogPages"))->setText(QStringLiteral("1"));
+    opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, defaultAwaitMs));
+    QVERIFY2(running->failure.isEmpty(), qPrintable(running->failure));
+    QVERIFY(running->outcome == PrintOutcome::Printed);
+    const QMap<QString, QString> job = _cups->jobAttributes(jobName, {QStringLiteral("page-ranges")});
+    QVERIFY2(!job.isEmpty(), "the scheduler holds no such job");
+    QCOMPARE(job.value(QStringLiteral("page-ranges")), QStringLiteral("1-2"));
+}
+
 void TestPrinting::saveAsPdfOffersOneExtensionAndSaysSaved_data()
 {
     QTest::addColumn<QString>("title");
@@ -738,7 +774,7 @@ void TestPrinting::saveAsPdfOffersOneExtensionAndSaysSaved()
     QTEST(QFileInfo(path).fileName(), "offered");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), pdfFittedToPaper(bytes, paperPoints(QPageSize::A4)).value());
+    QCOMPARE(file.readAll(), onPaper(bytes, QPageSize::A4));
 }
 
 QString TestPrinting::paperQueue()

@@ -416,14 +416,24 @@ struct Placement
 
 // The stretches of a page `height` high, each at most `room` high, cut only between the
 // lines: a line that would cross a sheet's end starts the next sheet instead. Only a line
-// taller than a whole sheet is cut through.
+// taller than a whole sheet is cut through. The blank paper below the last line (a roll
+// page's unused length) gets no sheet of its own, but the last sheet shows what fits.
 QList<Band> slicesOf(double height, double room, QList<Band> lines)
 {
     constexpr double touching = 0.25;
+    // What a page draws just below its last line (a table's or a frame's bottom border)
+    // is within this of it.
+    constexpr double footRoom = 12;
     std::sort(lines.begin(), lines.end(), [](const Band &a, const Band &b) { return a.top < b.top; });
+    double used = height;
+    if (!lines.isEmpty()) {
+        const auto lowest = std::max_element(
+            lines.cbegin(), lines.cend(), [](const Band &a, const Band &b) { return a.bottom < b.bottom; });
+        used = std::min(height, lowest->bottom + footRoom);
+    }
     QList<Band> slices;
     double top = 0;
-    while (height - top > room + touching) {
+    while (used - top > room + touching) {
         double cut = top + room;
         for (bool moved = true; moved;) {
             moved = false;
@@ -434,7 +444,11 @@ QList<Band> slicesOf(double height, double room, QList<Band> lines)
                     for (const Band &other : std::as_const(lines))
                         if (other.bottom <= line.top + touching)
                             above = std::max(above, other.bottom);
-                    cut = std::min(line.top, (above + line.top) / 2);
+                    const double clear = std::min(line.top, (above + line.top) / 2);
+                    // A line that starts right at the sheet's top is taller than the sheet.
+                    if (clear <= top + touching)
+                        continue;
+                    cut = clear;
                     moved = true;
                 }
             }
@@ -442,7 +456,7 @@ QList<Band> slicesOf(double height, double room, QList<Band> lines)
         slices.append(Band{top, cut});
         top = cut;
     }
-    slices.append(Band{top, height});
+    slices.append(Band{top, std::min(height, top + room)});
     return slices;
 }
 

@@ -26,6 +26,7 @@ private slots:
     void aPageWhoseLinesAreUnknownIsShrunkWhole();
     void aLongPageBreaksBetweenLines_data();
     void aLongPageBreaksBetweenLines();
+    void aRollsUnusedPaperTakesNoSheet();
 };
 
 void TestPdfPaperFit::pagesAreCounted()
@@ -134,6 +135,22 @@ void TestPdfPaperFit::aLongPageBreaksBetweenLines()
         pdfFittedToPaper(pdf, paperPoints(QPageSize::PageSizeId(paper)), textLinesOf(pdf));
     QVERIFY(fitted);
     QVERIFY(PdfReader(*fitted).pageCount() > 1);
+    const QString faults = textsShownWholeOnce(*fitted, pdf, lines, 1);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+}
+
+// A 320 mm roll page that holds two lines goes on one A5 sheet at its own size: its blank
+// length would otherwise come out as a blank sheet.
+void TestPdfPaperFit::aRollsUnusedPaperTakesNoSheet()
+{
+    const QStringList lines{QStringLiteral("Token 17"), QStringLiteral("Counter 2")};
+    Document document;
+    document.add(Page{PageFormat::roll80(), Edges::all(8), column({text(lines.at(0)), text(lines.at(1))})});
+    const QByteArray pdf = renderPdf(document).bytes;
+    const std::optional<QByteArray> fitted =
+        pdfFittedToPaper(pdf, paperPoints(QPageSize::A5), textLinesOf(pdf));
+    QVERIFY(fitted);
+    QCOMPARE(PdfReader(*fitted).pageCount(), 1);
     const QString faults = textsShownWholeOnce(*fitted, pdf, lines, 1);
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }

@@ -334,7 +334,6 @@ private slots:
     void noSchedulerMeansNoPrinters();
     void dialogChoicesReachTheJob_data();
     void dialogChoicesReachTheJob();
-    void aPageSpreadOverSheetsPrintsWhole();
     void saveAsPdfOffersOneExtensionAndSaysSaved_data();
     void saveAsPdfOffersOneExtensionAndSaysSaved();
     void pageLiesWholeOnThePaperChosen_data();
@@ -651,17 +650,22 @@ void TestPrinting::dialogChoicesReachTheJob_data()
     QTest::addColumn<QString>("pages");
     QTest::addColumn<QString>("media");
     QTest::addColumn<QString>("ranges");
+    QTest::addColumn<bool>("slip");
     // A finished document is the reports', the stock list's and the sale preview's road.
     QTest::newRow("finished A4 document on A5, two copies of page 2")
         << false << int(QPageSize::A5) << 2 << "2"
         << "A5"
-        << "2-2";
+        << "2-2" << false;
     QTest::newRow("finished A4 document on Legal, pages 1-2") << false << int(QPageSize::Legal) << 1 << "1-2"
                                                               << "Legal"
-                                                              << "1-2";
+                                                              << "1-2" << false;
     QTest::newRow("document built for Letter, three copies") << true << int(QPageSize::Letter) << 3 << ""
                                                              << "Letter"
-                                                             << "";
+                                                             << "" << false;
+    // The slip's one page goes over two A5 sheets: page 1 is both.
+    QTest::newRow("80 mm slip on A5, page 1") << false << int(QPageSize::A5) << 1 << "1"
+                                              << "A5"
+                                              << "1-2" << true;
 }
 
 // The paper, copies and pages chosen in the print dialog are the job's, whatever paper
@@ -672,6 +676,7 @@ void TestPrinting::dialogChoicesReachTheJob()
     QFETCH(int, paper);
     QFETCH(int, copies);
     QFETCH(QString, pages);
+    QFETCH(bool, slip);
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
     const QString stamp = addStampedPrinter(QStringLiteral("Choices_"), QStringLiteral("Choices Laser"));
@@ -680,7 +685,7 @@ void TestPrinting::dialogChoicesReachTheJob()
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
     SystemPrintService service;
-    const QByteArray a4 = renderPdf(twoPages()).bytes;
+    const QByteArray finished = slip ? slipPdf() : renderPdf(twoPages()).bytes;
     const std::shared_ptr<RunningPrint> running = startPrint(
         built ? service.printBuiltWithDialog(
             [](QSizeF sheet) -> QCoro::Task<QByteArray> {
@@ -690,7 +695,7 @@ void TestPrinting::dialogChoicesReachTheJob()
                 co_return renderPdf(document).bytes;
             },
             jobName, nullptr)
-              : service.printWithDialog(a4, jobName, nullptr));
+              : service.printWithDialog(finished, jobName, nullptr));
     QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     QVERIFY(choosePrinter(opened, QStringLiteral("Choices Laser")));
     auto *papers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
@@ -708,34 +713,6 @@ void TestPrinting::dialogChoicesReachTheJob()
     QTEST(job.value(QStringLiteral("media")), "media");
     QCOMPARE(job.value(QStringLiteral("copies"), QStringLiteral("1")), QString::number(copies));
     QTEST(job.value(QStringLiteral("page-ranges")), "ranges");
-}
-
-// The slip's one page goes over two A5 sheets: "1" in the Pages box prints both.
-void TestPrinting::aPageSpreadOverSheetsPrintsWhole()
-{
-    if (_cupsMissing)
-        QSKIP(qPrintable(*_cupsMissing));
-    const QString stamp = addStampedPrinter(QStringLiteral("Spread_"), QStringLiteral("Spread Laser"));
-    QVERIFY(!stamp.isEmpty());
-    const QString jobName = QStringLiteral("slip-") + stamp;
-    QPointer<PrintDialog> opened;
-    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
-    SystemPrintService service;
-    const std::shared_ptr<RunningPrint> running =
-        startPrint(service.printWithDialog(slipPdf(), jobName, nullptr));
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
-    QVERIFY(choosePrinter(opened, QStringLiteral("Spread Laser")));
-    auto *papers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
-    papers->setCurrentIndex(papers->findData(int(QPageSize::A5)));
-    QVERIFY(papers->currentIndex() >= 0);
-    opened->findChild<QLineEdit *>(QStringLiteral("printDialogPages"))->setText(QStringLiteral("1"));
-    opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
-    QVERIFY(QTest::qWaitFor([&] { return running->done; }, defaultAwaitMs));
-    QVERIFY2(running->failure.isEmpty(), qPrintable(running->failure));
-    QVERIFY(running->outcome == PrintOutcome::Printed);
-    const QMap<QString, QString> job = _cups->jobAttributes(jobName, {QStringLiteral("page-ranges")});
-    QVERIFY2(!job.isEmpty(), "the scheduler holds no such job");
-    QCOMPARE(job.value(QStringLiteral("page-ranges")), QStringLiteral("1-2"));
 }
 
 void TestPrinting::saveAsPdfOffersOneExtensionAndSaysSaved_data()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -19,9 +20,16 @@ namespace {
 constexpr int deepest = 64;
 // Sizes within this many points are the same sheet: a PDF writer rounds them.
 constexpr double samePaperPoints = 1.5;
+// A page shrunk for its height to no less than this share of the size its width allows
+// still reads well (an A4 report on Letter); one that would need more is spread.
+constexpr double leastShrinkKept = 0.9;
+// Points left free at the top and foot of a sheet that holds part of a page: most sheet
+// printers print nothing that close to the edge, and a roll slip's margins are thinner.
+constexpr double sheetEdge = 18;
 
 struct Unreadable
-{};
+{
+};
 
 struct Value
 {
@@ -78,8 +86,8 @@ public:
         const Value id = value();
         const Value generation = value();
         const Value keyword = value();
-        if (id.kind != Value::Kind::Number || generation.kind != Value::Kind::Number
-            || keyword.word != "obj" || int(id.number) != number)
+        if (id.kind != Value::Kind::Number || generation.kind != Value::Kind::Number || keyword.word != "obj"
+            || int(id.number) != number)
             throw Unreadable{};
         return value();
     }
@@ -110,7 +118,8 @@ public:
                 if (first.word == "trailer")
                     break;
                 const Value count = value();
-                if (first.kind != Value::Kind::Number || count.kind != Value::Kind::Number || count.number < 0)
+                if (first.kind != Value::Kind::Number || count.kind != Value::Kind::Number
+                    || count.number < 0)
                     throw Unreadable{};
                 for (int i = 0; i < int(count.number); ++i) {
                     const Value offset = value();
@@ -138,10 +147,7 @@ public:
     }
 
 private:
-    char peek(qsizetype ahead = 0) const
-    {
-        return _at + ahead < _data.size() ? _data.at(_at + ahead) : '\0';
-    }
+    char peek(qsizetype ahead = 0) const { return _at + ahead < _data.size() ? _data.at(_at + ahead) : '\0'; }
 
     void skipSpace()
     {
@@ -280,6 +286,7 @@ struct Inherited
 struct ReadPdf
 {
     Value trailer;
+    Value catalog;
     qsizetype lastCrossReference = 0;
     QList<PageEntry> pages;
 };
@@ -317,7 +324,8 @@ void collectPages(Reader &reader, const Value &node, int object, int generation,
     if (!kids) {
         if (!inherited.media)
             throw Unreadable{};
-        const QRectF shown = inherited.crop ? inherited.crop->intersected(*inherited.media) : *inherited.media;
+        const QRectF shown =
+            inherited.crop ? inherited.crop->intersected(*inherited.media) : *inherited.media;
         if (shown.width() <= 0 || shown.height() <= 0)
             throw Unreadable{};
         pages.append(PageEntry{object, generation, node, shown, inherited.resources});
@@ -353,8 +361,10 @@ ReadPdf readPdf(const QByteArray &pdf)
     const Value *root = read.trailer.find("Root");
     if (!root)
         throw Unreadable{};
-    const Value catalog = reader.resolved(*root);
-    const Value *tree = catalog.find("Pages");
+    if (root->kind != Value::Kind::Ref)
+        throw Unreadable{};
+    read.catalog = reader.resolved(*root);
+    const Value *tree = read.catalog.find("Pages");
     if (!tree || tree->kind != Value::Kind::Ref)
         throw Unreadable{};
     collectPages(reader, reader.object(tree->object), tree->object, tree->generation, {}, read.pages, 0);
@@ -388,17 +398,100 @@ bool isSheet(const QRectF &page, QSizeF sheet)
            && std::abs(page.height() - sheet.height()) < samePaperPoints;
 }
 
-// What goes before a page's own drawing: the page scaled and moved onto the sheet, and
-// nothing drawn outside what it showed.
-QByteArray placing(const QRectF &page, QSizeF sheet)
+// A stretch of a page, in its own units down from its top edge.
+struct Band
 {
-    const double scale = std::min({1.0, sheet.width() / page.width(), sheet.height() / page.height()});
+    double top = 0;
+    double bottom = 0;
+};
+
+// Where a page goes on sheets: its stretches, one a sheet, at one scale.
+struct Placement
+{
+    double scale = 1;
+    // Points left free at the top of every sheet.
+    double edge = 0;
+    QList<Band> slices;
+};
+
+// The stretches of a page `height` high, each at most `room` high, cut only between the
+// lines: a line that would cross a sheet's end starts the next sheet instead. Only a line
+// taller than a whole sheet is cut through. The blank paper below the last line (a roll
+// page's unused length) gets no sheet of its own, but the last sheet shows what fits.
+QList<Band> slicesOf(double height, double room, QList<Band> lines)
+{
+    constexpr double touching = 0.25;
+    // What a page draws just below its last line (a table's or a frame's bottom border)
+    // is within this of it.
+    constexpr double footRoom = 12;
+    std::sort(lines.begin(), lines.end(), [](const Band &a, const Band &b) { return a.top < b.top; });
+    double used = height;
+    if (!lines.isEmpty()) {
+        const auto lowest = std::max_element(
+            lines.cbegin(), lines.cend(), [](const Band &a, const Band &b) { return a.bottom < b.bottom; });
+        used = std::min(height, lowest->bottom + footRoom);
+    }
+    QList<Band> slices;
+    double top = 0;
+    while (used - top > room + touching) {
+        double cut = top + room;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Band &line : std::as_const(lines)) {
+                if (line.top > top + touching && line.top < cut - touching && line.bottom > cut + touching) {
+                    // Halfway between the line and the last one above it that ends clear.
+                    double above = top;
+                    for (const Band &other : std::as_const(lines))
+                        if (other.bottom <= line.top + touching)
+                            above = std::max(above, other.bottom);
+                    const double clear = std::min(line.top, (above + line.top) / 2);
+                    // A line that starts right at the sheet's top is taller than the sheet.
+                    if (clear <= top + touching)
+                        continue;
+                    cut = clear;
+                    moved = true;
+                }
+            }
+        }
+        slices.append(Band{top, cut});
+        top = cut;
+    }
+    slices.append(Band{top, std::min(height, top + room)});
+    return slices;
+}
+
+// How `page` goes on `sheet`: whole when it fits, shrunk for its width as it must be, and
+// shrunk a little more for its height; a page that would need more (a long roll slip on
+// sheet paper) is spread over sheets at the size its width allows, its lines the size the
+// preview showed, rather than shrunk until they are a few points high. `lines` is asked
+// only then; without them the page is shrunk whole, as nothing says where it may be cut.
+Placement placementOf(const QRectF &page, QSizeF sheet,
+                      const std::function<std::optional<QList<Band>>()> &lines)
+{
+    const double widthScale = std::min(1.0, sheet.width() / page.width());
+    const double wholeScale = std::min(widthScale, sheet.height() / page.height());
+    const Placement whole{wholeScale, 0, {Band{0, page.height()}}};
+    if (wholeScale >= widthScale * leastShrinkKept)
+        return whole;
+    const std::optional<QList<Band>> found = lines();
+    if (!found)
+        return whole;
+    const double room = (sheet.height() - 2 * sheetEdge) / widthScale;
+    return Placement{widthScale, sheetEdge, slicesOf(page.height(), room, *found)};
+}
+
+// What goes before a page's own drawing for one sheet: the page scaled and moved so that
+// `slice` starts at the sheet's top, below `edge`, and nothing drawn outside the slice.
+QByteArray placing(const QRectF &page, QSizeF sheet, double scale, double edge, const Band &slice)
+{
     const double x = (sheet.width() - page.width() * scale) / 2 - page.left() * scale;
-    // PDF counts upwards: the page's top edge meets the sheet's.
-    const double y = sheet.height() - page.bottom() * scale;
+    // PDF counts upwards: the slice's top edge meets the sheet's.
+    const double sliceTop = page.bottom() - slice.top;
+    const double y = sheet.height() - edge - sliceTop * scale;
+    const double sliceHeight = slice.bottom - slice.top;
     return "q\n" + number(scale) + " 0 0 " + number(scale) + ' ' + number(x) + ' ' + number(y) + " cm\n"
-           + number(page.left()) + ' ' + number(page.top()) + ' ' + number(page.width()) + ' '
-           + number(page.height()) + " re W n\n";
+           + number(page.left()) + ' ' + number(sliceTop - sliceHeight) + ' ' + number(page.width()) + ' '
+           + number(sliceHeight) + " re W n\n";
 }
 
 } // namespace
@@ -412,7 +505,8 @@ std::optional<int> pdfPageCount(const QByteArray &pdf)
     }
 }
 
-std::optional<QByteArray> pdfFittedToPaper(const QByteArray &pdf, QSizeF paper)
+std::optional<QByteArray> pdfFittedToPaper(const QByteArray &pdf, QSizeF paper, const PdfTextLines &textLines,
+                                           QList<int> *sheetsOfPages)
 {
     ReadPdf read;
     try {
@@ -420,65 +514,105 @@ std::optional<QByteArray> pdfFittedToPaper(const QByteArray &pdf, QSizeF paper)
     } catch (const Unreadable &) {
         return std::nullopt;
     }
-    if (std::all_of(read.pages.cbegin(), read.pages.cend(),
-                    [paper](const PageEntry &page) { return isSheet(page.shown, sheetFor(page.shown, paper)); }))
+    if (std::all_of(read.pages.cbegin(), read.pages.cend(), [paper](const PageEntry &page) {
+            return isSheet(page.shown, sheetFor(page.shown, paper));
+        })) {
+        if (sheetsOfPages)
+            *sheetsOfPages = QList<int>(read.pages.size(), 1);
         return pdf;
+    }
 
     // The pages are written again after the file's end, with a cross-reference section
-    // of their own that the earlier one stands behind: the rest stays as it was.
+    // of their own that the earlier one stands behind: the rest stays as it was. A page
+    // spread over sheets becomes a page for each, so the catalog gets a page tree of its
+    // own that holds them all.
     QByteArray out = pdf;
     if (!out.endsWith('\n'))
         out += '\n';
     const Value *size = read.trailer.find("Size");
     int next = size && size->kind == Value::Kind::Number ? int(size->number) : 0;
-    QList<std::pair<int, qsizetype>> written; // object number, offset (generation 0)
-    QList<std::pair<std::pair<int, int>, qsizetype>> rewritten;
+    QList<std::pair<std::pair<int, int>, qsizetype>> written; // object number and generation, offset
 
     const int restore = next++;
-    written.append({restore, out.size()});
+    const int tree = next++;
+    written.append({{restore, 0}, out.size()});
     out += streamObject(restore, "Q");
 
-    static const QSet<QByteArray> replaced{"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox",
-                                           "Contents", "Resources", "Annots"};
-    for (const PageEntry &page : std::as_const(read.pages)) {
+    // Read once, and only when a page is spread.
+    std::optional<std::optional<QList<QList<QRectF>>>> lines;
+    const auto linesOf = [&](int page) -> std::optional<QList<Band>> {
+        if (!lines)
+            lines = textLines ? textLines() : std::nullopt;
+        if (!*lines || (*lines)->size() != read.pages.size())
+            return std::nullopt;
+        QList<Band> bands;
+        for (const QRectF &line : (*lines)->at(page))
+            bands.append(Band{line.top(), line.bottom()});
+        return bands;
+    };
+    static const QSet<QByteArray> replaced{"MediaBox", "CropBox",   "BleedBox", "TrimBox", "ArtBox",
+                                           "Contents", "Resources", "Annots",   "Parent"};
+    QByteArray kids;
+    int sheets = 0;
+    for (int index = 0; index < read.pages.size(); ++index) {
+        const PageEntry &page = read.pages.at(index);
         const QSizeF sheet = sheetFor(page.shown, paper);
-        const int place = next++;
-        written.append({place, out.size()});
-        out += streamObject(place, placing(page.shown, sheet));
-
-        QByteArray contents = "[" + QByteArray::number(place) + " 0 R";
-        if (const Value *own = page.dict.find("Contents")) {
-            if (own->kind == Value::Kind::Array) {
-                for (const Value &item : own->items)
-                    contents += ' ' + item.raw;
+        const Placement placement = placementOf(page.shown, sheet, [&] { return linesOf(index); });
+        QByteArray own;
+        if (const Value *contents = page.dict.find("Contents")) {
+            if (contents->kind == Value::Kind::Array) {
+                for (const Value &item : contents->items)
+                    own += ' ' + item.raw;
             } else {
-                contents += ' ' + own->raw;
+                own += ' ' + contents->raw;
             }
         }
-        contents += ' ' + QByteArray::number(restore) + " 0 R]";
-        QByteArray dict = "<<";
+        QByteArray common;
         for (const auto &[key, value] : page.dict.entries)
             if (!replaced.contains(key))
-                dict += " /" + key + ' ' + value.raw;
-        dict += " /MediaBox [0 0 " + number(sheet.width()) + ' ' + number(sheet.height()) + "]";
+                common += " /" + key + ' ' + value.raw;
+        common += " /Parent " + QByteArray::number(tree) + " 0 R";
+        common += " /MediaBox [0 0 " + number(sheet.width()) + ' ' + number(sheet.height()) + "]";
         if (!page.resources.isEmpty())
-            dict += " /Resources " + page.resources;
-        dict += " /Contents " + contents + " >>";
-        rewritten.append({{page.object, page.generation}, out.size()});
-        out += QByteArray::number(page.object) + ' ' + QByteArray::number(page.generation) + " obj\n" + dict
-               + "\nendobj\n";
+            common += " /Resources " + page.resources;
+        for (int slice = 0; slice < placement.slices.size(); ++slice) {
+            const int place = next++;
+            written.append({{place, 0}, out.size()});
+            out += streamObject(place, placing(page.shown, sheet, placement.scale, placement.edge,
+                                               placement.slices.at(slice)));
+            // The page's first sheet keeps its object, which links inside the file may name.
+            const std::pair<int, int> id =
+                slice == 0 ? std::pair(page.object, page.generation) : std::pair(next++, 0);
+            written.append({id, out.size()});
+            out += QByteArray::number(id.first) + ' ' + QByteArray::number(id.second) + " obj\n<<" + common
+                   + " /Contents [" + QByteArray::number(place) + " 0 R" + own + ' '
+                   + QByteArray::number(restore) + " 0 R] >>\nendobj\n";
+            kids += ' ' + QByteArray::number(id.first) + ' ' + QByteArray::number(id.second) + " R";
+            ++sheets;
+        }
+        if (sheetsOfPages)
+            sheetsOfPages->append(int(placement.slices.size()));
     }
+    written.append({{tree, 0}, out.size()});
+    out += QByteArray::number(tree) + " 0 obj\n<< /Type /Pages /Kids [" + kids + " ] /Count "
+           + QByteArray::number(sheets) + " >>\nendobj\n";
+    const Value *root = read.trailer.find("Root");
+    QByteArray catalog = "<<";
+    for (const auto &[key, value] : read.catalog.entries)
+        if (key != "Pages")
+            catalog += " /" + key + ' ' + value.raw;
+    catalog += " /Pages " + QByteArray::number(tree) + " 0 R >>";
+    written.append({{root->object, root->generation}, out.size()});
+    out += QByteArray::number(root->object) + ' ' + QByteArray::number(root->generation) + " obj\n" + catalog
+           + "\nendobj\n";
 
     const qsizetype crossReference = out.size();
     out += "xref\n";
     const auto entry = [&out](int object, int generation, qsizetype offset) {
-        out += QByteArray::number(object) + " 1\n"
-               + QByteArray::number(offset).rightJustified(10, '0') + ' '
+        out += QByteArray::number(object) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') + ' '
                + QByteArray::number(generation).rightJustified(5, '0') + " n \n";
     };
-    for (const auto &[object, offset] : std::as_const(written))
-        entry(object, 0, offset);
-    for (const auto &[id, offset] : std::as_const(rewritten))
+    for (const auto &[id, offset] : std::as_const(written))
         entry(id.first, id.second, offset);
     out += "trailer\n<< /Size " + QByteArray::number(next) + " /Root " + read.trailer.find("Root")->raw;
     if (const Value *info = read.trailer.find("Info"))

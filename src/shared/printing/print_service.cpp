@@ -48,15 +48,42 @@ PrintServerWait listingWait(const std::shared_ptr<std::atomic_int> &going)
     return PrintServerWait{QDeadlineTimer(currentListingLimit()), going.get()};
 }
 
-// `pdf` laid on `paper`, and its pages. A PDF from elsewhere that cannot be read so
-// goes as it is: the print server is then asked to fit it (cups_pdf_job.cpp).
-std::pair<QByteArray, std::optional<int>> onPaper(const QByteArray &pdf, QSizeF paper)
+// `pdf` laid on `paper`, and the sheets each of its pages took. A PDF from elsewhere
+// that cannot be read so goes as it is: the print server is then asked to fit it
+// (cups_pdf_job.cpp).
+struct OnPaper
 {
-    std::optional<QByteArray> fitted = pdfFittedToPaper(pdf, paper);
+    QByteArray pdf;
+    std::optional<QList<int>> sheetsOfPages;
+};
+
+OnPaper onPaper(const QByteArray &pdf, QSizeF paper, PrintingBackend *backend)
+{
+    QList<int> sheets;
+    std::optional<QByteArray> fitted = pdfFittedToPaper(
+        pdf, paper, [backend, &pdf] { return backend->pdfTextLines(pdf); }, &sheets);
     if (!fitted)
         return {pdf, std::nullopt};
-    const std::optional<int> pages = pdfPageCount(*fitted);
-    return {std::move(*fitted), pages};
+    return {std::move(*fitted), std::move(sheets)};
+}
+
+// The sheets that print the pages `ranges` names ("3", "2-5", as the dialog gives them,
+// within the document): a page spread over several sheets prints on all of them.
+QString sheetRanges(const QString &ranges, const QList<int> &sheetsOfPages)
+{
+    if (ranges.isEmpty())
+        return ranges;
+    const int from = ranges.section(QLatin1Char('-'), 0, 0).toInt();
+    const int to = ranges.section(QLatin1Char('-'), -1).toInt();
+    int first = 1;
+    int last = 0;
+    for (int page = 1; page <= to; ++page) {
+        if (page < from)
+            first += sheetsOfPages.at(page - 1);
+        last += sheetsOfPages.at(page - 1);
+    }
+    return first == last ? QString::number(first)
+                         : QString::number(first) + QLatin1Char('-') + QString::number(last);
 }
 
 // Hands `job` to the print server off the UI thread: empty when the queue took it, else
@@ -165,7 +192,8 @@ QCoro::Task<PrintOutcome> SystemPrintService::printWithDialog(QByteArray pdf, QS
     // A finished document keeps the pages its preview showed; they are laid on the paper
     // chosen. Its pages are known now, so a range past them is refused in the dialog.
     const std::optional<int> pages = pdfPageCount(pdf);
-    co_return co_await printThroughDialog([pdf](QSizeF) { return builtAlready(pdf); }, pages, jobName, parent);
+    co_return co_await printThroughDialog([pdf](QSizeF) { return builtAlready(pdf); }, pages, jobName,
+                                          parent);
 }
 
 QCoro::Task<PrintOutcome> SystemPrintService::printBuiltWithDialog(PdfForPage build, QString jobName,
@@ -213,16 +241,18 @@ QCoro::Task<PrintOutcome> SystemPrintService::printThroughDialog(PdfForPage buil
             const QString fileName = jobName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
                                          ? jobName
                                          : jobName + QStringLiteral(".pdf");
-            const std::optional<QString> path = co_await FileDialog::saveFile(
-                documents::safeFileName(fileName), {QStringLiteral("pdf")}, QStringLiteral("Save as PDF"),
-                over);
+            const std::optional<QString> path =
+                co_await FileDialog::saveFile(documents::safeFileName(fileName), {QStringLiteral("pdf")},
+                                              QStringLiteral("Save as PDF"), over);
             if (!path)
                 co_return PrintOutcome::Cancelled;
             QByteArray pdf = co_await build(paper);
             // The file is on the paper chosen, as a print would be.
-            const FileWrite written = co_await jobs->run([path = *path, pdf = std::move(pdf), paper] {
-                return writeOwnerOnlyFile(path, onPaper(pdf, paper).first);
-            });
+            PrintingBackend *backend = &printingBackend();
+            const FileWrite written =
+                co_await jobs->run([path = *path, pdf = std::move(pdf), paper, backend] {
+                    return writeOwnerOnlyFile(path, onPaper(pdf, paper, backend).pdf);
+                });
             if (!written.ok())
                 throw AppError(QStringLiteral("The PDF could not be saved at ") + *path);
             co_return PrintOutcome::SavedAsPdf;
@@ -230,16 +260,23 @@ QCoro::Task<PrintOutcome> SystemPrintService::printThroughDialog(PdfForPage buil
         QByteArray built = co_await build(paper);
         // The paper chosen is the job's: a document made for another sheet is laid on it
         // whole, as it was shown, rather than cut where the sheet ends.
-        std::pair<QByteArray, std::optional<int>> fitted =
-            co_await jobs->run([pdf = std::move(built), paper] { return onPaper(pdf, paper); });
-        // Made for the paper only now, the document may have fewer pages than asked for.
-        if (fitted.second && !PrintDialog::rangesWithin(choice->pageRanges, *fitted.second)) {
-            if (!guard)
-                co_return PrintOutcome::Cancelled;
-            guard->refusePagesBeyond(*fitted.second);
-            continue;
+        // Loaded here, on the UI thread, before the worker asks it.
+        PrintingBackend *backend = &printingBackend();
+        OnPaper fitted = co_await jobs->run(
+            [pdf = std::move(built), paper, backend] { return onPaper(pdf, paper, backend); });
+        QString sheets = choice->pageRanges;
+        if (fitted.sheetsOfPages) {
+            // Made for the paper only now, the document may have fewer pages than asked for.
+            const int pageCount = int(fitted.sheetsOfPages->size());
+            if (!PrintDialog::rangesWithin(choice->pageRanges, pageCount)) {
+                if (!guard)
+                    co_return PrintOutcome::Cancelled;
+                guard->refusePagesBeyond(pageCount);
+                continue;
+            }
+            sheets = sheetRanges(choice->pageRanges, *fitted.sheetsOfPages);
         }
-        PdfJob job{std::move(fitted.first), choice->queue, jobName, choice->copies, choice->pageRanges};
+        PdfJob job{std::move(fitted.pdf), choice->queue, jobName, choice->copies, sheets};
         job.paper = paper;
         const QString error = co_await submitted(jobs, going, std::move(job));
         if (!error.isEmpty())

@@ -28,6 +28,7 @@ public:
     QAbstractScrollArea *newPdfView(QWidget *parent) override { return new QScrollArea(parent); }
     bool showPdf(QAbstractScrollArea *, QIODevice *) override { return false; }
     int pageCount(const QAbstractScrollArea *) override { return 0; }
+    std::optional<QList<QList<QRectF>>> pdfTextLines(const QByteArray &) override { return std::nullopt; }
 
 private:
     QString _reason;

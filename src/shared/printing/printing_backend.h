@@ -3,8 +3,10 @@
 #include <atomic>
 #include <optional>
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include "shared/printing/installed_printer.h"
@@ -54,6 +56,10 @@ public:
     virtual bool showPdf(QAbstractScrollArea *view, QIODevice *device) = 0;
     // The pages `view` shows; 0 when none.
     virtual int pageCount(const QAbstractScrollArea *view) = 0;
+    // Where the lines of text of each page of `pdf` are drawn, in points down from the top
+    // left of the page; none when the renderer cannot read the bytes. Call it off the UI
+    // thread if you like.
+    virtual std::optional<QList<QList<QRectF>>> pdfTextLines(const QByteArray &pdf) = 0;
 };
 
 // A printing library once loaded: its backend, or why there is none.

@@ -5,6 +5,7 @@
 #include "shared/printing_module/cups_pdf_job.h"
 #include "shared/printing_module/cups_queues.h"
 #include "shared/printing_module/pdf_pages_view.h"
+#include "shared/printing_module/pdf_text_lines.h"
 
 namespace tessaro {
 
@@ -31,6 +32,11 @@ bool SystemPrinting::showPdf(QAbstractScrollArea *view, QIODevice *device)
 int SystemPrinting::pageCount(const QAbstractScrollArea *view)
 {
     return static_cast<const PdfPagesView *>(view)->pageCount();
+}
+
+std::optional<QList<QList<QRectF>>> SystemPrinting::pdfTextLines(const QByteArray &pdf)
+{
+    return tessaro::pdfTextLines(pdf);
 }
 
 } // namespace tessaro

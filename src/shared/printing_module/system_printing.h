@@ -14,6 +14,7 @@ public:
     QAbstractScrollArea *newPdfView(QWidget *parent) override;
     bool showPdf(QAbstractScrollArea *view, QIODevice *device) override;
     int pageCount(const QAbstractScrollArea *view) override;
+    std::optional<QList<QList<QRectF>>> pdfTextLines(const QByteArray &pdf) override;
 };
 
 } // namespace tessaro

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include "sales_document_fixtures.h"
 #include "shared/documents/document_painter.h"
 #include "support/exact_figures.h"
+#include "support/paper_documents.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -72,6 +75,8 @@ private slots:
     void itemRowPricesTheUnitCounted();
     void longBillGrowsTheRoll_data();
     void longBillGrowsTheRoll();
+    void longSlipPrintsAtItsSizeOnSheets_data();
+    void longSlipPrintsAtItsSizeOnSheets();
 };
 
 void TestThermalReceipt::paperSizes_data()
@@ -270,6 +275,56 @@ void TestThermalReceipt::longBillGrowsTheRoll()
     const QRectF footer = pdf.find(0, QStringLiteral("Thank you! Visit Again."));
     QVERIFY(footer.top() > pdf.find(0, bulkName(120)).bottom());
     QVERIFY2(pdf.pageSize(0).height() - footer.bottom() < 12, qPrintable(QString::number(footer.bottom())));
+}
+
+void TestThermalReceipt::longSlipPrintsAtItsSizeOnSheets_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("paper");
+    for (const int items : {28, 60})
+        for (const QPageSize::PageSizeId paper : {QPageSize::A5, QPageSize::A4})
+            QTest::addRow("%d items on %s", items, qPrintable(QPageSize::name(paper))) << items << int(paper);
+}
+
+// A long 80 mm slip printed on sheet paper: shrunk whole onto the sheet its item lines
+// would come out a few points high, so it goes over as many sheets as it needs at the
+// size the preview showed, every line and every total whole on one sheet.
+void TestThermalReceipt::longSlipPrintsAtItsSizeOnSheets()
+{
+    QFETCH(int, items);
+    QFETCH(int, paper);
+    ThermalReceipt receipt = sampleReceipt();
+    receipt.items = bulkLines(items);
+    // Every line of the slip its own words, so that each is found where it is printed.
+    for (int i = 0; i < items; ++i) {
+        receipt.items[i].qtyLabel = QString::number(i + 1) + QStringLiteral(" Str");
+        receipt.items[i].lineTotal = 100 + i;
+    }
+    const QByteArray slip = buildThermalReceiptPdf(receipt);
+    const QSizeF sheet = paperPoints(QPageSize::PageSizeId(paper));
+    QList<int> sheets;
+    const std::optional<QByteArray> printed = pdfFittedToPaper(slip, sheet, textLinesOf(slip), &sheets);
+    QVERIFY(printed);
+    const PdfReader read(*printed);
+    QCOMPARE(sheets, QList<int>{read.pageCount()});
+    const double length = PdfReader(slip).pageSize(0).height();
+    QVERIFY2(read.pageCount() >= int(std::ceil(length / sheet.height())),
+             qPrintable(QString::number(length)));
+    // No more than a sheet for each three quarters of one that the slip fills.
+    QVERIFY2(read.pageCount() <= int(std::ceil(length / (sheet.height() * 0.75))),
+             qPrintable(QString::number(read.pageCount())));
+    for (int page = 0; page < read.pageCount(); ++page)
+        QCOMPARE(read.pageSize(page).toSize(), sheet.toSize());
+
+    QStringList lines{QStringLiteral("INV-0042")};
+    for (const PosReceiptLine &line : std::as_const(receipt.items))
+        lines << line.name << thermalReceiptItemDetail(line) << thermalRupees(line.lineTotal);
+    for (const auto &[label, amount] : thermalReceiptTotalRows(receipt))
+        lines << label << thermalRupees(amount);
+    lines << QStringLiteral("GRAND TOTAL:") << thermalRupees(receipt.grandTotal)
+          << thermalReceiptFooter(receipt);
+    const QString faults = textsShownWholeOnce(*printed, slip, lines, 1);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 void TestThermalReceipt::totalsAddUpWithTheDiscount()

@@ -212,7 +212,8 @@ void printOn(PrintDialog *dialog, const QString &printer, QPageSize::PageSizeId 
 void checkPrintedWhole(const QByteArray &printed, bool slip, QPageSize::PageSizeId paper)
 {
     const QList<PdfReader::PlacedWords> pages = PdfReader(printed).popplerWordBoxes();
-    QCOMPARE(pages.size(), slip ? 1 : 3);
+    QCOMPARE(pages.size(), slip ? slipSheets(paper) : 3);
+    qsizetype slipLines = 0;
     const QSizeF sheet = paperPoints(paper);
     for (int page = 0; page < pages.size(); ++page) {
         const PdfReader::PlacedWords &placed = pages.at(page);
@@ -230,12 +231,18 @@ void checkPrintedWhole(const QByteArray &printed, bool slip, QPageSize::PageSize
                              [&word](double middle) { return qAbs(middle - word.center().y()) < 3; }))
                 lines.append(word.center().y());
         }
-        const qsizetype expected = (slip ? slipTexts() : reportTexts(page)).size();
+        // A slip spread over sheets shows each of its lines on one of them.
+        slipLines += lines.size();
+        if (slip)
+            continue;
+        const qsizetype expected = reportTexts(page).size();
         QVERIFY2(lines.size() == expected,
                  qPrintable(QStringLiteral("page ") + QString::number(page + 1) + QStringLiteral(" shows ")
                             + QString::number(lines.size()) + QStringLiteral(" lines of ")
                             + QString::number(expected)));
     }
+    if (slip)
+        QCOMPARE(slipLines, slipTexts().size());
 }
 
 // A loopback port whose queue of connections waiting to be taken is full: a further
@@ -505,7 +512,7 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     // On the dialog's paper, A4, as a print would come out: the receipt page laid on it.
-    QCOMPARE(saved.readAll(), pdfFittedToPaper(bytes, paperPoints(QPageSize::A4)).value());
+    QCOMPARE(saved.readAll(), onPaper(bytes, QPageSize::A4));
 
     // Again, and away before the server's time is out: Esc closes the dialog, then the
     // screen under it, and the service goes without waiting out the silence, which is a
@@ -643,17 +650,22 @@ void TestPrinting::dialogChoicesReachTheJob_data()
     QTest::addColumn<QString>("pages");
     QTest::addColumn<QString>("media");
     QTest::addColumn<QString>("ranges");
+    QTest::addColumn<bool>("slip");
     // A finished document is the reports', the stock list's and the sale preview's road.
     QTest::newRow("finished A4 document on A5, two copies of page 2")
         << false << int(QPageSize::A5) << 2 << "2"
         << "A5"
-        << "2-2";
+        << "2-2" << false;
     QTest::newRow("finished A4 document on Legal, pages 1-2") << false << int(QPageSize::Legal) << 1 << "1-2"
                                                               << "Legal"
-                                                              << "1-2";
+                                                              << "1-2" << false;
     QTest::newRow("document built for Letter, three copies") << true << int(QPageSize::Letter) << 3 << ""
                                                              << "Letter"
-                                                             << "";
+                                                             << "" << false;
+    // The slip's one page goes over two A5 sheets: page 1 is both.
+    QTest::newRow("80 mm slip on A5, page 1") << false << int(QPageSize::A5) << 1 << "1"
+                                              << "A5"
+                                              << "1-2" << true;
 }
 
 // The paper, copies and pages chosen in the print dialog are the job's, whatever paper
@@ -664,6 +676,7 @@ void TestPrinting::dialogChoicesReachTheJob()
     QFETCH(int, paper);
     QFETCH(int, copies);
     QFETCH(QString, pages);
+    QFETCH(bool, slip);
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
     const QString stamp = addStampedPrinter(QStringLiteral("Choices_"), QStringLiteral("Choices Laser"));
@@ -672,7 +685,7 @@ void TestPrinting::dialogChoicesReachTheJob()
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
     SystemPrintService service;
-    const QByteArray a4 = renderPdf(twoPages()).bytes;
+    const QByteArray finished = slip ? slipPdf() : renderPdf(twoPages()).bytes;
     const std::shared_ptr<RunningPrint> running = startPrint(
         built ? service.printBuiltWithDialog(
             [](QSizeF sheet) -> QCoro::Task<QByteArray> {
@@ -682,7 +695,7 @@ void TestPrinting::dialogChoicesReachTheJob()
                 co_return renderPdf(document).bytes;
             },
             jobName, nullptr)
-              : service.printWithDialog(a4, jobName, nullptr));
+              : service.printWithDialog(finished, jobName, nullptr));
     QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     QVERIFY(choosePrinter(opened, QStringLiteral("Choices Laser")));
     auto *papers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
@@ -738,7 +751,7 @@ void TestPrinting::saveAsPdfOffersOneExtensionAndSaysSaved()
     QTEST(QFileInfo(path).fileName(), "offered");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), pdfFittedToPaper(bytes, paperPoints(QPageSize::A4)).value());
+    QCOMPARE(file.readAll(), onPaper(bytes, QPageSize::A4));
 }
 
 QString TestPrinting::paperQueue()

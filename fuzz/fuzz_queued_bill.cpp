@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 
 #include "base/json_members.h"
-#include "features/billing/queued_bill.h"
+#include "core/sync/queued_bill.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sql::Row row;
     row.insert(QStringLiteral("payload_json"), QString::fromUtf8(text));
     const QJsonValue named = QJsonDocument::fromJson(text).object().value(QStringLiteral("clientRef"));
-    row.insert(QStringLiteral("request_key"), named.isString() ? named.toString() : QStringLiteral("fuzz-row"));
+    row.insert(QStringLiteral("request_key"),
+               named.isString() ? named.toString() : QStringLiteral("fuzz-row"));
     const QueuedBill bill = QueuedBill::read(row);
     if (bill.canBeSent()) {
         const QByteArray sent = "{\"clientRef\":" + bill.referenceText + ",\"invoice\":"

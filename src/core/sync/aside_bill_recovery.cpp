@@ -162,7 +162,7 @@ QCoro::Task<AsideBillRecovery> recoverAsideBills(LocalDb &db)
     reader->start();
     co_await done;
     // Carried in short steps, so that another job waits behind one step at most.
-    constexpr int rowsAStep = 500;
+    constexpr int rowsAStep = 200;
     while (
         co_await db.run([merge](QSqlDatabase &connection) { return merge->carry(connection, rowsAStep); })) {
     }

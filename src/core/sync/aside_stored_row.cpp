@@ -1,7 +1,7 @@
 #include "core/sync/aside_stored_row.h"
 
-#include "base/json_members.h"
-#include "core/sync/queue_business.h"
+#include "core/storage/sql.h"
+#include "core/sync/queued_bill.h"
 
 namespace tessaro {
 
@@ -53,20 +53,22 @@ std::variant<AsideStoredRow, QString> AsideStoredRow::read(qint64 id, const QStr
         || (!row.settledNote.isNull() && !isText(row.settledNote)))
         return QStringLiteral("its reason cannot be read");
 
+    // The body as every road reads a queued row: named by its key, whatever reference
+    // its text repeats, its business read exactly.
     const QVariant payload = value("payload_json");
-    const QByteArray text = isText(payload) ? payload.toString().toUtf8() : QByteArray();
-    const std::optional<JsonMembers> members = isText(payload) ? JsonMembers::read(text) : std::nullopt;
-    if (!members)
+    if (!isText(payload))
         return QStringLiteral("its body cannot be read");
-    row.payload = payload.toString();
-    // Every road knows a row by its key: the one its request went under, and the one
-    // the server answers to.
-    row.ref = row.requestKey;
-
-    bool business = true;
-    row.tenant = queue_business::businessOf(*members, &business);
-    if (!business)
+    sql::Row stored;
+    for (qsizetype at = 0; at < values.size(); ++at)
+        stored.insert(columns.at(at), values.at(at));
+    const QueuedBill bill = QueuedBill::read(stored);
+    if (!bill.bodyRead)
+        return QStringLiteral("its body cannot be read");
+    if (!bill.businessRead)
         return QStringLiteral("its business cannot be read");
+    row.payload = payload.toString();
+    row.ref = bill.reference;
+    row.tenant = bill.tenantId;
     return row;
 }
 

@@ -17,7 +17,7 @@ namespace tessaro {
 struct AsideStoredRow
 {
     qint64 id = 0;
-    // What it is known by: its key, for a bill and a booking alike.
+    // What it is known by: its key, for a bill and a booking alike (QueuedBill::read).
     QString ref;
     // "invoice_create" for a bill; bookings of other kinds go back as they were too.
     QString syncType;
@@ -38,7 +38,7 @@ struct AsideStoredRow
     // The row of id `id` from `values`, stored under the queue's `columns` (in the
     // table's order; a row older than a column holds fewer values); or why it is no row
     // to carry: its kind, key, time, status (one this client knows), body (a JSON
-    // object) or business (queue_business::businessOf) cannot be read.
+    // object) or business cannot be read as QueuedBill::read reads them.
     static std::variant<AsideStoredRow, QString> read(qint64 id, const QStringList &columns,
                                                       const QVariantList &values);
 };

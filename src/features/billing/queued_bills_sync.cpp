@@ -7,7 +7,7 @@
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/billing/push_reply.h"
-#include "features/billing/queued_bill.h"
+#include "core/sync/queued_bill.h"
 #include "features/billing/sale_answer.h"
 
 namespace tessaro {

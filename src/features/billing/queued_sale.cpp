@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include "base/json_exact.h"
 
@@ -45,6 +46,16 @@ std::optional<qint64> QueuedSale::idOf(const QJsonValue &value)
 QString QueuedSale::shortReference() const
 {
     return reference.left(8);
+}
+
+QueuedSale QueuedSale::of(const QueuedBill &bill)
+{
+    QueuedSale sale = fromInvoice(QJsonDocument::fromJson(bill.invoiceText).object());
+    sale.reference = bill.reference;
+    sale.tenantId = bill.tenantId;
+    sale.createdAt = bill.createdAt;
+    sale.reason = bill.reason;
+    return sale;
 }
 
 QueuedSale QueuedSale::fromInvoice(const QJsonObject &invoice)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "base/exact_amount.h"
+#include "core/sync/queued_bill.h"
 
 namespace tessaro {
 
@@ -52,6 +53,8 @@ struct QueuedSale
     // The start of the reference, enough to tell bills apart aloud.
     QString shortReference() const;
 
+    // The sale a queued row holds, named by the row's key.
+    static QueuedSale of(const QueuedBill &bill);
     // The invoice body alone; a whole row is read by QueuedBill.
     static QueuedSale fromInvoice(const QJsonObject &invoice);
     // A whole number as an id; none for any other value, and beyond 2^53, where a

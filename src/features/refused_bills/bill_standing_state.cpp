@@ -13,7 +13,7 @@
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/billing/party_lookup.h"
-#include "features/billing/queued_bill.h"
+#include "core/sync/queued_bill.h"
 #include "features/lookups/lookup_lists.h"
 #include "features/refused_bills/queued_sale_amount.h"
 #include "features/refused_bills/sale_medicines.h"
@@ -93,7 +93,7 @@ QCoro::Task<void> BillStandingState::load()
         co_return;
     tellRead(waitingUnread, unread);
     for (const sql::Row &row : std::as_const(waiting)) {
-        const QueuedSale sale = QueuedBill::read(row).sale();
+        const QueuedSale sale = QueuedSale::of(QueuedBill::read(row));
         // A round that ended meanwhile told this bill's fate: that stands.
         if (!hasNotice(sale.reference))
             _notices.append(waitingNotice(sale));
@@ -287,7 +287,7 @@ QCoro::Task<void> BillStandingState::roundEnded()
                     unreadRow = !row.value(QStringLiteral("readable")).toBool();
                     // No figure is made up for a bill whose row cannot be read.
                     if (!unreadRow)
-                        sale = QueuedBill::read(row).sale();
+                        sale = QueuedSale::of(QueuedBill::read(row));
                 }
             }
             // Another business's bill (a round of the session before) is not told here.
@@ -328,7 +328,7 @@ QCoro::Task<void> BillStandingState::reloadRefused()
     tellRead(refusedUnread, std::nullopt);
     QList<QueuedSale> refused;
     for (const sql::Row &row : std::as_const(rows))
-        refused.append(QueuedBill::read(row).sale());
+        refused.append(QueuedSale::of(QueuedBill::read(row)));
     QHash<QString, QString> linesText;
     const qint64 tenantId = tenant().value_or(0);
     for (const QueuedSale &sale : std::as_const(refused)) {

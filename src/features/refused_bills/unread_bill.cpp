@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 
 #include "core/sync/offline_sync_queue_service.h"
-#include "features/billing/queued_bill.h"
+#include "core/sync/queued_bill.h"
 
 namespace tessaro {
 
@@ -18,7 +18,7 @@ UnreadBill UnreadBill::read(const sql::Row &row)
     unread.problem = bill.problem;
     const bool invoiceRead = QJsonDocument::fromJson(bill.invoiceText).isObject();
     if (invoiceRead)
-        unread.sale = bill.sale();
+        unread.sale = QueuedSale::of(bill);
     if (unread.problem.isEmpty())
         unread.problem = bill.invoiceText.isEmpty()
                              ? QStringLiteral("a queued bill holds no invoice")

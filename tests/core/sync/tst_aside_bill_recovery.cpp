@@ -262,6 +262,12 @@ QList<qint64> readableById(const QString &path, const QList<qint64> &ids)
     return readable;
 }
 
+// Recovers the files beside `db` into it; `found` holds what it found once it is done.
+QCoro::Task<void> recoverInto(LocalDb &db, std::shared_ptr<std::optional<AsideBillRecovery>> found)
+{
+    *found = co_await recoverAsideBills(db);
+}
+
 QStringList pendingKeys(LocalDb &db)
 {
     QStringList keys;
@@ -308,6 +314,8 @@ private slots:
     void trustsNoFileSqliteFindsDamaged_data();
     void trustsNoFileSqliteFindsDamaged();
     void knowsABillByItsKey();
+    void carriesEachRowUnderItsKey();
+    void writesASaleAheadWhileAFileIsRead();
 
 private:
     QString databasePath() const { return QDir(_dir->path()).filePath("tessaro.db"); }
@@ -1463,6 +1471,48 @@ void TestAsideBillRecovery::knowsABillByItsKey()
     const AsideBillRecovery found = await(recoverAsideBills(_db));
     QCOMPARE(keysAndStatuses(_db), QStringList{"bill-other:pending"});
     QCOMPARE(found.recoveredCount(), 1);
+}
+
+// Two rows whose stored text repeats one reference are two bills, each carried and
+// listed under the key its row was kept under, as the live queue lists it.
+void TestAsideBillRecovery::carriesEachRowUnderItsKey()
+{
+    const QString aside = asidePath();
+    writeFileHolding(aside, {"bill-a:pending", "bill-b:pending"});
+    onClosedFile(aside, {"UPDATE offline_sync_queue SET payload_json = "
+                         "json_set(payload_json, '$.clientRef', 'a-reference-gone-astray')"});
+    await(_db.openAt(databasePath()));
+
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QCOMPARE(found.recoveredCount(), 2);
+    QCOMPARE(keysAndStatuses(_db), (QStringList{"bill-a:pending", "bill-b:pending"}));
+    // Neither can go as it is: the clerk finds both under their keys.
+    OfflineSyncQueueService queue(std::shared_ptr<LocalDb>(&_db, [](LocalDb *) {}));
+    QCOMPARE(keysOf(await(queue.unreadBills(7))), (QStringList{"bill-a", "bill-b"}));
+}
+
+// A sale typed while a large file is recovered is written ahead at once: the file's
+// pages are read beside the database's thread, so the sale never waits for them.
+void TestAsideBillRecovery::writesASaleAheadWhileAFileIsRead()
+{
+    constexpr int rows = 2000;
+    QList<QueuedRow> held;
+    for (int id = 1; id <= rows; ++id)
+        held << QueuedRow{id, QStringLiteral("bill-%1").arg(id)};
+    writeQueuedRows(asidePath(), held);
+    await(_db.openAt(databasePath()));
+    OfflineSyncQueueService queue(std::shared_ptr<LocalDb>(&_db, [](LocalDb *) {}));
+
+    auto found = std::make_shared<std::optional<AsideBillRecovery>>();
+    const QCoro::Task<void> recovery = recoverInto(_db, found);
+    await(queue.enqueueText(storedBill("sale-typed-meanwhile").toUtf8(), "sale-typed-meanwhile",
+                            OfflineSyncQueueService::unconfirmedStatus));
+    QVERIFY2(!found->has_value(), "the sale was written only once the recovery had ended");
+
+    QVERIFY(waitUntil([&] { return found->has_value(); }));
+    QCOMPARE((*found)->recoveredCount(), rows);
+    QCOMPARE(pendingKeys(_db).size(), rows);
+    QCOMPARE(keysAndStatuses(_db).first(), "sale-typed-meanwhile:unconfirmed");
 }
 
 #include "tst_aside_bill_recovery.moc"

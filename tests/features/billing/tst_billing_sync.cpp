@@ -5,7 +5,7 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/billing_state_notifier.h"
-#include "features/billing/queued_bill.h"
+#include "core/sync/queued_bill.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"

@@ -3,7 +3,8 @@
 #include "base/exact_amount.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_repository.h"
-#include "features/billing/queued_bill.h"
+#include "core/sync/queued_bill.h"
+#include "features/billing/queued_sale.h"
 #include "support/async.h"
 #include "support/exact_figures.h"
 #include "support/fake_http_server.h"
@@ -55,11 +56,10 @@ void TestQueuedQuotient::queuedQuotientReadsBackAndGoesAgain()
 
     const sql::Rows rows = queueRows(served.env.db());
     QCOMPARE(rows.size(), 1);
-    const QueuedSale sale = QueuedBill::read(rows.first()).sale();
+    const QueuedSale sale = QueuedSale::of(QueuedBill::read(rows.first()));
     QCOMPARE(sale.items.size(), 1);
     // A strip of 15 comes back at exactly the price it was sold at.
-    QCOMPARE(sale.items.first().unitPrice * 15,
-             *ExactAmount::fromDecimalText(strip.toStdString()));
+    QCOMPARE(sale.items.first().unitPrice * 15, *ExactAmount::fromDecimalText(strip.toStdString()));
 
     served.server.clearRequests();
     served.server.setReply("POST", "/api/v1/invoices",

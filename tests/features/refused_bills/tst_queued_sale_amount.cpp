@@ -1,7 +1,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "features/billing/queued_bill.h"
+#include "core/sync/queued_bill.h"
+#include "features/billing/queued_sale.h"
 #include "base/rupee_format.h"
 #include "features/refused_bills/queued_sale_amount.h"
 #include "features/refused_bills/refused_bills_model.h"
@@ -90,7 +91,7 @@ void TestQueuedSale::readsItsRow()
         {"created_at", "2026-12-16T04:30:00.000Z"},
         {"failure_reason", "Insufficient stock"},
     };
-    const QueuedSale sale = QueuedBill::read(row).sale();
+    const QueuedSale sale = QueuedSale::of(QueuedBill::read(row));
     QCOMPARE(sale.reference, "5f3c2a10-aaaa-4000-8000-000000000001");
     QCOMPARE(sale.shortReference(), "5f3c2a10");
     QCOMPARE(sale.tenantId, std::optional<qint64>(7));
@@ -106,12 +107,12 @@ void TestQueuedSale::readsItsRow()
 // A row whose text is not JSON still names its reference and reason, with nothing else.
 void TestQueuedSale::unreadableRowHidesNothingElse()
 {
-    const QueuedSale sale = QueuedBill::read(sql::Row{
+    const QueuedSale sale = QueuedSale::of(QueuedBill::read(sql::Row{
         {"request_key", "ref-broken"},
         {"payload_json", "{not json"},
         {"created_at", "yesterday"},
         {"failure_reason", "a queued bill could not be read"},
-    }).sale();
+    }));
     QCOMPARE(sale.reference, "ref-broken");
     QCOMPARE(sale.reason, "a queued bill could not be read");
     QVERIFY(!sale.createdAt.isValid());

@@ -1,7 +1,4 @@
-#include "features/billing/queued_bill.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "core/sync/queued_bill.h"
 
 #include "base/iso_date_time.h"
 #include "base/json_members.h"
@@ -13,7 +10,8 @@ QueuedBill QueuedBill::read(const sql::Row &row)
 {
     QueuedBill bill;
     bill.reference = row.value(QStringLiteral("request_key")).toString();
-    bill.createdAt = parseIsoDateTime(row.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
+    bill.createdAt =
+        parseIsoDateTime(row.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
     bill.reason = row.value(QStringLiteral("failure_reason")).toString();
 
     const QByteArray stored = row.value(QStringLiteral("payload_json")).toString().toUtf8();
@@ -23,9 +21,10 @@ QueuedBill QueuedBill::read(const sql::Row &row)
         bill.problem = QStringLiteral("a queued bill could not be read (") + error + QLatin1Char(')');
         return bill;
     }
+    bill.bodyRead = true;
     if (const auto invoice = members->value(QByteArrayLiteral("invoice")))
         bill.invoiceText = invoice->toByteArray();
-    bill.tenantId = queue_business::businessOf(*members);
+    bill.tenantId = queue_business::businessOf(*members, &bill.businessRead);
 
     const std::optional<QByteArrayView> ref = members->value(QByteArrayLiteral("clientRef"));
     const std::optional<QString> refValue = ref ? jsonStringValue(*ref) : std::nullopt;
@@ -37,21 +36,12 @@ QueuedBill QueuedBill::read(const sql::Row &row)
     // The answer names the reference sent and moves the row kept under it: a bill whose
     // two differ could be booked with its row left waiting to go again.
     if (*refValue != bill.reference) {
-        bill.problem = QStringLiteral("a queued bill's client reference is not the one its row is kept under");
+        bill.problem =
+            QStringLiteral("a queued bill's client reference is not the one its row is kept under");
         return bill;
     }
     bill.referenceText = ref->toByteArray();
     return bill;
-}
-
-QueuedSale QueuedBill::sale() const
-{
-    QueuedSale sale = QueuedSale::fromInvoice(QJsonDocument::fromJson(invoiceText).object());
-    sale.reference = reference;
-    sale.tenantId = tenantId;
-    sale.createdAt = createdAt;
-    sale.reason = reason;
-    return sale;
 }
 
 } // namespace tessaro

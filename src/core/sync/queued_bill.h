@@ -7,13 +7,13 @@
 #include <QString>
 
 #include "core/storage/sql.h"
-#include "features/billing/queued_sale.h"
 
 namespace tessaro {
 
 // A bill row of the offline queue, read once for every use of it: a push or a resend
 // sends its reference and invoice as the very text stored, the clerk's lists show the
-// sale it holds. Read leniently: whatever part can be read is kept, and a row that
+// sale it holds (QueuedSale::of), and recovery carries a row of a file moved aside by
+// what it reads here. Read leniently: whatever part can be read is kept, and a row that
 // cannot be sent as it is says why.
 struct QueuedBill
 {
@@ -33,10 +33,14 @@ struct QueuedBill
     // Why the row cannot be sent as it is, in words for the clerk's notice; empty when
     // it can.
     QString problem;
+    // Whether its stored text is one JSON object; a row whose text is not names no
+    // business and holds no invoice.
+    bool bodyRead = false;
+    // Whether the business it names, if any, could be read exactly (see
+    // queue_business::businessOf).
+    bool businessRead = false;
 
     bool canBeSent() const { return problem.isEmpty(); }
-    // The sale it holds, for the clerk.
-    QueuedSale sale() const;
 
     // A row with the columns request_key and payload_json, and created_at and
     // failure_reason where it has them.

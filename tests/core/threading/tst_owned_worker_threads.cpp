@@ -80,7 +80,7 @@ void TestOwnedWorkerThreads::theApplicationWaitsForItsWorkAsItQuits()
     QTimer limit; // a loop that does not end fails here instead of hanging
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
-    limit.start(defaultAwaitMs);
+    limit.start(tessaro::test::defaultAwaitMs);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(done);
     QVERIFY(await(std::move(work)));

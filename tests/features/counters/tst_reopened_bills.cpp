@@ -8,6 +8,7 @@
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/session/signed_in_session.h"
+#include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"

@@ -304,7 +304,8 @@ void TestWholesaleCounterScreen::retypingTheSameLetterTellsNothing()
     CounterFixture fixture;
     QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
     product->setFocus();
-    product->setText(QStringLiteral("Dolo"));
+    QTest::keyClicks(product, "Dolo");
+    QCOMPARE(fixture.fields().b2bLines.first()->productText, "Dolo");
     product->setSelection(3, 1);
     QSignalSpy edited(product, &QLineEdit::textEdited);
     QSignalSpy told(&fixture.state(), &WholesaleCounterState::changed);

@@ -23,3 +23,9 @@ tessaro_layer_probe(layer_feature_includes_shell tessaro_features feature_includ
     "features/shell/shell_screen.h")
 tessaro_layer_probe(layer_bills_include_page tessaro_bills bills_include_page.cpp
     "features/counters/billing_page.h")
+
+# Inside core, too, each folder sits above the ones it includes and none includes back
+# up: the bookings above the network and storage, the provider container below them
+# all. A circle between two of core's folders fails here, naming the includes that close it.
+add_test(NAME layer_core_folders_form_no_circle
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DLAYER=core -P ${CMAKE_SOURCE_DIR}/cmake/folder_order.cmake)

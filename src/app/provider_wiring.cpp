@@ -1,6 +1,6 @@
 #include "app/provider_wiring.h"
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "core/state/session_source.h"
 #include "core/sync/booking_journal.h"
 #include "core/sync/pending_bills.h"

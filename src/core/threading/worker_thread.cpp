@@ -1,5 +1,7 @@
 #include "core/threading/worker_thread.h"
 
+#include <QCoreApplication>
+
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -18,6 +20,35 @@ void lowerCurrentThreadPriority()
     QThread::currentThread()->setPriority(QThread::LowPriority);
 #endif
 }
+
+namespace detail {
+
+namespace {
+
+// Joined when the application's loop ends (before its windows, fonts and database go)
+// and again as the application object goes, for a program that never ran the loop.
+OwnedWorkerThreads &applicationWorkerThreads()
+{
+    static OwnedWorkerThreads threads;
+    static const bool joinedOnQuit = [] {
+        qAddPostRoutine([] { threads.waitForAll(); });
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application,
+                             [] { threads.waitForAll(); });
+        return true;
+    }();
+    Q_UNUSED(joinedOnQuit);
+    return threads;
+}
+
+} // namespace
+
+void ownByApplication(QThread *thread)
+{
+    applicationWorkerThreads().track(thread);
+}
+
+} // namespace detail
 
 OwnedWorkerThreads::~OwnedWorkerThreads()
 {

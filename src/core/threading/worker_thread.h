@@ -22,6 +22,10 @@ void lowerCurrentThreadPriority();
 
 namespace detail {
 
+// Hands a thread runOffUiThread started to the application, which waits for it as it
+// quits. Call on the application's thread.
+void ownByApplication(QThread *thread);
+
 template <typename Result> struct WorkerOutcome
 {
     std::optional<Result> result;
@@ -77,9 +81,13 @@ template <typename Result> QCoro::Task<Result> resultOf(StartedWorker<Result> st
 // the work ends. What `work` holds is freed on the worker too, before the caller
 // resumes, and what it returns is handed over without a copy kept elsewhere: freeing
 // tens of thousands of values on the UI thread would hold the window still.
+// The application owns the thread: it waits for the work to end as it quits, so no work
+// outlives the database, the network or the fonts it may still be reading.
 template <typename Work> auto runOffUiThread(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {
-    return detail::resultOf(detail::startWorker(std::move(work)));
+    auto started = detail::startWorker(std::move(work));
+    detail::ownByApplication(started.thread);
+    return detail::resultOf(std::move(started));
 }
 
 // The same for one owner that waits, as it goes, for every work it started. Laying out
@@ -106,6 +114,8 @@ public:
     void waitForAll();
 
 private:
+    friend void detail::ownByApplication(QThread *thread);
+
     void track(QThread *thread);
 
     QList<QPointer<QThread>> _threads;

@@ -1,6 +1,7 @@
 #include "features/counters/reopened_bills.h"
 
 #include "base/app_error.h"
+#include "base/assign_changed.h"
 #include "base/debug_log.h"
 #include "core/state/session_source.h"
 #include "core/sync/offline_sync_queue_service.h"
@@ -89,7 +90,15 @@ void ReopenedBills::countersChanged()
         giveBack(left);
     if (_standing)
         _standing->countersChanged();
-    emit changed();
+    if (assignChanged(_told, told()))
+        emit changed();
+}
+
+ReopenedBills::Told ReopenedBills::told() const
+{
+    QStringList held = _held.keys();
+    held.sort();
+    return {held, settledByRetailSale(), settledByWholesaleInvoice()};
 }
 
 QCoro::Task<void> ReopenedBills::giveBack(QStringList references)

@@ -52,7 +52,19 @@ signals:
     void changed();
 
 private:
+    // What a listener of changed() is told: the bills on the counters and what each
+    // counter's sale settles.
+    struct Told
+    {
+        QStringList held;
+        std::optional<QueuedSale> retailSettles;
+        std::optional<QueuedSale> wholesaleSettles;
+
+        bool operator==(const Told &) const = default;
+    };
+
     void countersChanged();
+    Told told() const;
     // The reopened bills whose lines a counter holds, by reference.
     QStringList onCounters() const;
     std::optional<QueuedSale> heldBill(const std::optional<QString> &reference) const;
@@ -67,6 +79,8 @@ private:
     // The bill whose lines are going on a counter now: not given back for the counter's
     // changes before they are all there.
     std::optional<QString> _arriving;
+    // As last told: a keystroke on a counter that changes none of it is told nothing.
+    Told _told;
 };
 
 } // namespace tessaro

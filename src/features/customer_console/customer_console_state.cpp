@@ -6,8 +6,8 @@
 
 #include "base/json_exact.h"
 #include "base/rupee_format.h"
-#include "core/state/booking_actions.h"
-#include "core/state/sent_figures.h"
+#include "core/bookings/booking_actions.h"
+#include "core/bookings/sent_figures.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/customer_console/customer_console_logic.h"

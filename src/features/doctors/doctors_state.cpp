@@ -6,8 +6,8 @@
 #include <QPointer>
 
 #include "base/rupee_format.h"
-#include "core/state/booking_actions.h"
-#include "core/state/sent_figures.h"
+#include "core/bookings/booking_actions.h"
+#include "core/bookings/sent_figures.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/parties/party_pick.h"

@@ -5,7 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "core/network/server_words.h"
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/lookups/lookup_lists.h"
 #include "features/medicine_stock/medicine_stock_state.h"

@@ -5,9 +5,9 @@
 #include <QSet>
 
 #include "base/app_error.h"
+#include "core/bookings/booking_actions.h"
+#include "core/bookings/sent_figures.h"
 #include "core/network/server_words.h"
-#include "core/state/booking_actions.h"
-#include "core/state/sent_figures.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "features/online_orders/order_status_rules.h"
 

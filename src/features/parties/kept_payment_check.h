@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "base/exact_amount.h"
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 
 namespace tessaro {
 

@@ -5,8 +5,8 @@
 
 #include "base/app_error.h"
 #include "base/json_read.h"
+#include "core/bookings/booking_actions.h"
 #include "core/network/api_error.h"
-#include "core/state/booking_actions.h"
 
 namespace tessaro {
 

@@ -15,9 +15,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/rupee_format.h"
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
+#include "core/bookings/sent_figures.h"
 #include "core/state/generation_counter.h"
-#include "core/state/sent_figures.h"
 #include "features/parties/party_error_text.h"
 #include "features/parties/payment.h"
 

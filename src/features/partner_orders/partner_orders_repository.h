@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "core/state/provider_container.h"
 #include "features/partner_orders/partner_order_rules.h"
 

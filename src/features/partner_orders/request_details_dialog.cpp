@@ -13,8 +13,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/network/server_words.h"
-#include "core/state/booking_actions.h"
-#include "core/state/sent_figures.h"
+#include "core/bookings/booking_actions.h"
+#include "core/bookings/sent_figures.h"
 #include "features/medicine/medicine_remote_repository.h"
 #include "features/partner_orders/order_timeline.h"
 #include "features/partner_orders/partner_orders_repository.h"

@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "core/state/generation_counter.h"
 #include "core/state/state_holder.h"
 #include "features/purchase_returns/purchase_return.h"

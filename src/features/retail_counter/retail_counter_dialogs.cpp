@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "base/app_error.h"
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
 #include "features/retail_counter/pos_checkout_dialog.h"

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "base/iso_date_time.h"
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/refused_bills/bill_standing_state.h"
 
 namespace tessaro {

@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/app_error.h"
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "shared/widgets/line_icon.h"
 
 class QPushButton;

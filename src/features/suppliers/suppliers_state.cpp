@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/parties/customer_repository.h"
 #include "features/parties/kept_payment_check.h"

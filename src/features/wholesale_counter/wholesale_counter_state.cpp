@@ -238,9 +238,9 @@ void WholesaleCounterState::publishLines()
 void WholesaleCounterState::editProductText(const B2BLine &shown, const QString &text)
 {
     const std::shared_ptr<B2BLineForm> line = editable(shown);
-    if (!line)
+    // The same text again changes nothing: no redraw, no second search.
+    if (!line || !assignChanged(line->productText, text))
         return;
-    line->productText = text;
     // A product is only ever what its cell names: overtyping the name drops it, so the
     // line is not sent with a product the cell no longer shows.
     if (line->medicine)
@@ -372,7 +372,9 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
     setGstType(sale.gstType);
     // The bill's figures and each line's as they were typed: the server's numbers read
     // from their decimal text, a unit price back as the quotient the counter sent.
-    const auto typed = [](const ExactAmount &figure) { return figure.isZero() ? QString() : figure.decimalText(); };
+    const auto typed = [](const ExactAmount &figure) {
+        return figure.isZero() ? QString() : figure.decimalText();
+    };
     setDiscountText(typed(sale.discountAmount));
     setAdjustmentText(typed(sale.adjustmentAmount));
 
@@ -414,8 +416,7 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
         if (!self)
             co_return false;
         editLineText(line, B2BLineText::Qty, strips.decimalText());
-        editLineText(line, B2BLineText::Rate,
-                     (item.unitPrice * units).decimalText());
+        editLineText(line, B2BLineText::Rate, (item.unitPrice * units).decimalText());
         editLineText(line, B2BLineText::Discount, item.discountPercent.decimalText());
         previous = line;
         previousBatch = item.batchId;

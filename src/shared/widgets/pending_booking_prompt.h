@@ -6,8 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/booking_actions.h"
-#include "core/state/kept_versus_typed.h"
+#include "core/bookings/booking_actions.h"
+#include "core/bookings/kept_versus_typed.h"
 
 class QWidget;
 

@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/bookings/kept_versus_typed.h"
+#include "core/bookings/unconfirmed_booking.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
-#include "core/state/unconfirmed_booking.h"
 #include "core/storage/local_db.h"
-#include "core/state/kept_versus_typed.h"
 #include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "support/async.h"

@@ -3,8 +3,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include "core/threading/worker_thread.h"
 #include "support/async.h"
@@ -21,6 +24,7 @@ class TestOwnedWorkerThreads : public QObject
 private slots:
     void givesTheResultOrTheError();
     void theOwnerWaitsForARunningWork();
+    void theApplicationWaitsForItsWorkAsItQuits();
 };
 
 void TestOwnedWorkerThreads::givesTheResultOrTheError()
@@ -56,6 +60,30 @@ void TestOwnedWorkerThreads::theOwnerWaitsForARunningWork()
     QVERIFY(done);
     releaser->join();
     QVERIFY(await(std::move(*work)));
+}
+
+// Work handed off the UI thread by no owner of its own (a large reply decoded) still ends
+// before the program does: the quit waits for it.
+void TestOwnedWorkerThreads::theApplicationWaitsForItsWorkAsItQuits()
+{
+    QSemaphore started;
+    std::atomic_bool done = false;
+    QCoro::Task<bool> work = runOffUiThread([&] {
+        started.release();
+        // Long enough that a quit which did not wait would come first.
+        QThread::msleep(300);
+        done = true;
+        return true;
+    });
+    started.acquire();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer limit; // a loop that does not end fails here instead of hanging
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+    limit.start(tessaro::test::defaultAwaitMs);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(done);
+    QVERIFY(await(std::move(work)));
 }
 
 TESSARO_TEST(TestOwnedWorkerThreads)

@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QTest>
 
+#include "core/bookings/booking_actions.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
-#include "core/state/booking_actions.h"
 #include "core/storage/disk_reserve.h"
 #include "core/storage/local_db.h"
 #include "core/sync/booking_journal.h"

@@ -18,7 +18,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "core/sync/booking_journal.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/customer_console/customer_console.h"

@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/online_orders/online_orders_notifier.h"
 #include "support/async.h"
 #include "support/pending_booking_answer.h"

@@ -6,7 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "support/served_fixture.h"
 

@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/bookings/booking_actions.h"
 #include "core/network/api_error.h"
-#include "core/state/booking_actions.h"
 #include "features/online_orders/online_orders_notifier.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "support/async.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/partner_orders/create_request_dialog.h"
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_state.h"

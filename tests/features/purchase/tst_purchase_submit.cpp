@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "core/network/api_error.h"
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"

@@ -2,7 +2,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/purchase_returns/purchase_return_repository.h"
 #include "features/purchase_returns/returns_notifier.h"
 #include "return_fixtures.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"

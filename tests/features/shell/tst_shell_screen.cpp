@@ -19,7 +19,7 @@
 #include "features/refused_bills/bill_standing_bar.h"
 #include "features/refused_bills/bill_standing_state.h"
 #include "shared/theme/app_theme.h"
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
@@ -53,6 +54,7 @@ private slots:
     void outOfOrderSearchAnswersShowTheLatestText();
     void blankSearchAsksNothing();
     void overtypingTheProductDropsIt();
+    void retypingTheSameLetterTellsNothing();
     void functionKeys();
     void tabInAFilledLastDiscountAddsALine();
     void enterMovesOnAndDeleteKeepsOneLine();
@@ -293,6 +295,25 @@ void TestWholesaleCounterScreen::overtypingTheProductDropsIt()
     QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 0 / 1");
     QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹0.00");
     QVERIFY(fixture.cell<QLabel>(0, "b2bNoBatch")->isVisible());
+}
+
+// A letter typed over itself in the product cell leaves the cell as it was: the counter
+// is not drawn again for it, nor is the product searched again.
+void TestWholesaleCounterScreen::retypingTheSameLetterTellsNothing()
+{
+    CounterFixture fixture;
+    QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
+    product->setFocus();
+    QTest::keyClicks(product, "Dolo");
+    QCOMPARE(fixture.fields().b2bLines.first()->productText, "Dolo");
+    product->setSelection(3, 1);
+    QSignalSpy edited(product, &QLineEdit::textEdited);
+    QSignalSpy told(&fixture.state(), &WholesaleCounterState::changed);
+    QTest::keyClick(product, 'o');
+    // The cell took the keystroke: it told its edit.
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.first().first().toString(), "Dolo");
+    QCOMPARE(told.count(), 0);
 }
 
 void TestWholesaleCounterScreen::functionKeys()

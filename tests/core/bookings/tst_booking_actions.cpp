@@ -1,9 +1,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "core/bookings/booking_actions.h"
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
-#include "core/state/booking_actions.h"
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"

@@ -2,11 +2,11 @@
 #include <QSet>
 #include <QTest>
 
+#include "core/bookings/booking_actions.h"
+#include "core/bookings/kept_versus_typed.h"
+#include "core/bookings/sent_figures.h"
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
-#include "core/state/booking_actions.h"
-#include "core/state/kept_versus_typed.h"
-#include "core/state/sent_figures.h"
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"

@@ -6,7 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 
 namespace tessaro {
 

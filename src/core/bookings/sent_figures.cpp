@@ -1,4 +1,4 @@
-#include "core/state/sent_figures.h"
+#include "core/bookings/sent_figures.h"
 
 #include "base/iso_date_time.h"
 

@@ -1,4 +1,4 @@
-#include "core/state/booking_actions.h"
+#include "core/bookings/booking_actions.h"
 
 #include <algorithm>
 
@@ -9,11 +9,11 @@
 #include "base/app_error.h"
 #include "base/debug_log.h"
 #include "base/iso_date_time.h"
+#include "core/bookings/kept_versus_typed.h"
+#include "core/bookings/unconfirmed_booking.h"
 #include "core/network/answer_verdict.h"
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
-#include "core/state/kept_versus_typed.h"
-#include "core/state/unconfirmed_booking.h"
 
 namespace tessaro {
 

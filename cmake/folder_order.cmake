@@ -1,23 +1,27 @@
-# Checks that the folders under src/features depend on each other in one order, without
-# a circle: a folder whose files include another's sits above it. Run as a script:
-#   cmake -DSOURCE_DIR=<checkout> -P cmake/feature_folder_order.cmake
+# Checks that the folders of one layer of src/ (src/features, src/core) depend on each
+# other in one order, without a circle: a folder whose files include another's sits
+# above it. Run as a script:
+#   cmake -DSOURCE_DIR=<checkout> -DLAYER=features -P cmake/folder_order.cmake
 # Prints the order, lowest first; fails naming the folders of a circle and the includes
 # that close it.
 cmake_minimum_required(VERSION 3.16)
-set(features ${SOURCE_DIR}/src/features)
-file(GLOB entries LIST_DIRECTORIES true RELATIVE ${features} ${features}/*)
+if(NOT LAYER)
+    message(FATAL_ERROR "Say which layer's folders to check: -DLAYER=features or -DLAYER=core")
+endif()
+set(root ${SOURCE_DIR}/src/${LAYER})
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${root} ${root}/*)
 set(folders "")
 foreach(folder IN LISTS entries)
-    if(NOT IS_DIRECTORY ${features}/${folder})
+    if(NOT IS_DIRECTORY ${root}/${folder})
         continue()
     endif()
     list(APPEND folders ${folder})
     set(uses_${folder} "")
-    file(GLOB_RECURSE files ${features}/${folder}/*.h ${features}/${folder}/*.cpp)
+    file(GLOB_RECURSE files ${root}/${folder}/*.h ${root}/${folder}/*.cpp)
     foreach(file IN LISTS files)
-        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"features/[^/\"]+/")
+        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"${LAYER}/[^/\"]+/")
         foreach(line IN LISTS includes)
-            string(REGEX REPLACE "^[^\"]*\"features/([^/\"]+)/.*$" "\\1" used "${line}")
+            string(REGEX REPLACE "^[^\"]*\"${LAYER}/([^/\"]+)/.*$" "\\1" used "${line}")
             if(NOT used STREQUAL folder)
                 list(APPEND uses_${folder} ${used})
                 file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
@@ -72,10 +76,10 @@ while(left)
                 endif()
             endforeach()
         endforeach()
-        message(FATAL_ERROR "Feature folders include each other in a circle:${report}")
+        message(FATAL_ERROR "The folders of ${LAYER} include each other in a circle:${report}")
     endif()
     list(APPEND order ${placed})
     list(REMOVE_ITEM left ${placed})
 endwhile()
 string(REPLACE ";" " < " shown "${order}")
-message(STATUS "Feature folders, lowest first: ${shown}")
+message(STATUS "The folders of ${LAYER}, lowest first: ${shown}")

@@ -1,4 +1,4 @@
-#include "core/state/kept_versus_typed.h"
+#include "core/bookings/kept_versus_typed.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "core/state/unconfirmed_booking.h"
+#include "core/bookings/unconfirmed_booking.h"
 
 namespace tessaro {
 

@@ -148,7 +148,7 @@ void BenchExactMoney::twentyLineSaleItems()
     {
         text = saleItems(lines);
     }
-    QVERIFY(text.startsWith("[{\"discountPercent\":0,"));
+    QVERIFY(text.startsWith("[{\"discountPercent\":2.5,\"gstPercent\":12,\"quantity\":31,"));
 }
 
 QTEST_GUILESS_MAIN(BenchExactMoney)

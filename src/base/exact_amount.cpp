@@ -87,6 +87,25 @@ UWide magnitude(Wide value)
     return value < 0 ? UWide(0) - UWide(value) : UWide(value);
 }
 
+// Stein's binary greatest common divisor: shifts and subtractions, no division, which
+// costs tens of cycles each on 64 bits.
+quint64 gcd(quint64 a, quint64 b)
+{
+    if (a == 0)
+        return b;
+    if (b == 0)
+        return a;
+    const int twos = std::countr_zero(a | b);
+    a >>= std::countr_zero(a);
+    do {
+        b >>= std::countr_zero(b);
+        if (a > b)
+            std::swap(a, b);
+        b -= a;
+    } while (b != 0);
+    return a << twos;
+}
+
 UWide wideGcd(UWide a, UWide b)
 {
     while (b > std::numeric_limits<quint64>::max()) {
@@ -97,7 +116,7 @@ UWide wideGcd(UWide a, UWide b)
         return a;
     // One step brings both within 64 bits, where the division is the processor's own.
     a %= b;
-    return std::gcd(quint64(a), quint64(b));
+    return gcd(quint64(a), quint64(b));
 }
 
 // A magnitude the small form holds (never the least qint64, whose negation overflows).
@@ -576,7 +595,7 @@ ExactAmount &ExactAmount::operator+=(const ExactAmount &other)
         // denominators is divided out first, so that the products stay small.
         const auto b = quint64(_denominator);
         const auto d = quint64(other._denominator);
-        const quint64 common = std::gcd(b, d);
+        const quint64 common = gcd(b, d);
         if (common == 1) {
             // Coprime denominators give a sum already in lowest terms.
             *this =
@@ -586,8 +605,11 @@ ExactAmount &ExactAmount::operator+=(const ExactAmount &other)
         const Wide sum = Wide(_numerator) * Wide(d / common) + Wide(other._numerator) * Wide(b / common);
         if (sum == 0)
             return *this = ExactAmount();
-        const quint64 shared = std::gcd(quint64(magnitude(sum) % common), common);
-        *this = fromLowestTerms(sum / Wide(shared), UWide(b / common) * (d / shared));
+        const UWide size = magnitude(sum);
+        const quint64 rest =
+            size <= std::numeric_limits<quint64>::max() ? quint64(size) % common : quint64(size % common);
+        const quint64 shared = gcd(rest, common);
+        *this = fromLowestTerms(shared == 1 ? sum : sum / Wide(shared), UWide(b / common) * (d / shared));
         return *this;
     }
     *this = fromCanonical(value() + other.value());
@@ -607,8 +629,8 @@ ExactAmount &ExactAmount::operator*=(const ExactAmount &other)
     if (!_big && !other._big) {
         // Each numerator's common factor with the other's denominator divided out first
         // leaves the product in lowest terms.
-        const quint64 left = std::gcd(magnitude(_numerator), quint64(other._denominator));
-        const quint64 right = std::gcd(magnitude(other._numerator), quint64(_denominator));
+        const quint64 left = gcd(magnitude(_numerator), quint64(other._denominator));
+        const quint64 right = gcd(magnitude(other._numerator), quint64(_denominator));
         *this = fromLowestTerms(Wide(_numerator / qint64(left)) * (other._numerator / qint64(right)),
                                 UWide(quint64(_denominator) / right) * (quint64(other._denominator) / left));
         return *this;

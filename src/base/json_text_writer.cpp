@@ -267,6 +267,21 @@ void JsonTextWriter::figure(const ExactAmount &amount)
     // How many digits stand before the point (or, below 1, how many zeros after it):
     // the places left for the remaining significant digits.
     int places = significantDigits;
+    if (!amount._big) {
+        // The same count on the small form's integers, without a division of amounts.
+        const auto denominator = quint64(amount._denominator);
+        const quint64 size =
+            amount._numerator < 0 ? quint64(0) - quint64(amount._numerator) : quint64(amount._numerator);
+        if (size != 0) {
+            for (quint64 whole = size / denominator; whole != 0 && places > 0; whole /= 10)
+                --places;
+            // Below 1: one place more for each zero after the point.
+            for (auto scaled = static_cast<unsigned __int128>(size) * 10; scaled < denominator; scaled *= 10)
+                ++places;
+        }
+        value(amount, places);
+        return;
+    }
     const ExactAmount size = amount.abs();
     if (!size.isZero()) {
         ExactAmount scaled = size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,11 @@ public:
     ExactAmount(int whole);
     ExactAmount(qint64 whole);
     explicit ExactAmount(mpq_class value);
+    ExactAmount(const ExactAmount &other);
+    ExactAmount(ExactAmount &&other) noexcept = default;
+    ExactAmount &operator=(const ExactAmount &other);
+    ExactAmount &operator=(ExactAmount &&other) noexcept = default;
+    ~ExactAmount();
 
     // A decimal written as text: an optional "-", digits with at most one decimal point
     // and at least one digit, and an optional exponent ("1.5e-7"), as JSON writes numbers.
@@ -44,7 +50,8 @@ public:
     // numerator / denominator; the denominator must not be 0.
     static ExactAmount fraction(qint64 numerator, qint64 denominator);
 
-    const mpq_class &value() const { return _value; }
+    // The amount as a GMP fraction (made on each call: most amounts are not held as one).
+    mpq_class value() const;
 
     // The double nearest to the amount, for what takes doubles (a QJsonValue, a widget).
     // A decimal of up to 15 significant digits is written back by JSON as that decimal.
@@ -58,7 +65,7 @@ public:
     // point dropped.
     QString decimalText(int mostPlaces = 6) const;
 
-    int sign() const { return sgn(_value); }
+    int sign() const { return _big ? sgn(*_big) : (_numerator > 0) - (_numerator < 0); }
     bool isZero() const { return sign() == 0; }
     bool isWhole() const;
     // How many decimals the amount needs when it is a decimal; none when it is a
@@ -82,18 +89,40 @@ public:
     friend ExactAmount operator-(ExactAmount a, const ExactAmount &b) { return a -= b; }
     friend ExactAmount operator*(ExactAmount a, const ExactAmount &b) { return a *= b; }
     friend ExactAmount operator/(ExactAmount a, const ExactAmount &b) { return a /= b; }
-    friend ExactAmount operator-(const ExactAmount &a) { return ExactAmount(mpq_class(-a._value)); }
+    friend ExactAmount operator-(const ExactAmount &a);
 
-    friend bool operator==(const ExactAmount &a, const ExactAmount &b) { return a._value == b._value; }
-    friend std::strong_ordering operator<=>(const ExactAmount &a, const ExactAmount &b)
+    // Each amount has one form (the small one whenever it fits), so equal amounts hold
+    // equal parts.
+    friend bool operator==(const ExactAmount &a, const ExactAmount &b)
     {
-        const int order = cmp(a._value, b._value);
-        return order < 0 ? std::strong_ordering::less
-                         : order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+        if (!a._big && !b._big)
+            return a._numerator == b._numerator && a._denominator == b._denominator;
+        return a._big && b._big && *a._big == *b._big;
     }
+    friend std::strong_ordering operator<=>(const ExactAmount &a, const ExactAmount &b);
 
 private:
-    mpq_class _value;
+    friend class ExactSum;
+    friend class JsonTextWriter;
+
+    // numerator / denominator, the denominator positive, in lowest terms or not.
+    static ExactAmount fromWide(__int128 numerator, unsigned __int128 denominator);
+    // The same already in lowest terms.
+    static ExactAmount fromLowestTerms(__int128 numerator, unsigned __int128 denominator);
+    // A GMP fraction in lowest terms, in the small form when it fits.
+    static ExactAmount fromCanonical(mpq_class value);
+    // decimalText(mostPlaces) written into `text` (64 characters), its length returned;
+    // 0 when the amount needs GMP for it.
+    int smallDecimalText(char *text, int mostPlaces) const;
+
+    // Nearly every amount (prices, quantities, percents, their sums, products and
+    // quotients) is a fraction of two 64-bit integers: held so, with no allocation and no
+    // GMP call. Only a fraction beyond them is held as a GMP fraction, in _big. The small
+    // form is in lowest terms over a positive denominator, its numerator never the least
+    // qint64 (so that its negation fits); whatever fits it is held in it.
+    qint64 _numerator = 0;
+    qint64 _denominator = 1;
+    std::unique_ptr<mpq_class> _big;
 };
 
 ExactAmount min(const ExactAmount &a, const ExactAmount &b);

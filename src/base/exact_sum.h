@@ -5,12 +5,11 @@
 namespace tessaro {
 
 // A running sum of exact amounts, as exact as adding ExactAmounts one by one, for
-// footers that add every line of a long bill on each keystroke. Adding two GMP
-// fractions reduces the result with two greatest common divisors each time; the lines
-// of a bill share a few small denominators (packs, percents to two places), so the sum
-// is kept here as a machine-integer numerator over the least common multiple of the
-// denominators seen, which needs no reduction and no allocation. What does not fit in
-// machine integers is added the slow way, so no amount is ever cut or rounded.
+// footers that add every line of a long bill on each keystroke. The lines of a bill
+// share a few small denominators (packs, percents to two places), so the sum is kept
+// here as a 128-bit numerator over the least common multiple of the denominators seen,
+// which needs no reduction on each line. What does not fit is added as an ExactAmount,
+// so no amount is ever cut or rounded.
 class ExactSum
 {
 public:
@@ -22,7 +21,7 @@ private:
     __int128 _numerator = 0;
     qint64 _denominator = 1;
     // The sum of those that did not.
-    mpq_class _rest;
+    ExactAmount _rest;
 };
 
 } // namespace tessaro

@@ -1,15 +1,54 @@
 #include "base/json_text_writer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace tessaro {
 
 namespace {
+
+// The writer's bytes as the helpers below write them, a byte or a run at a time, into
+// the room allocated ahead; QByteArray's own append() would check for sharing and grow
+// on every call.
+class Text
+{
+public:
+    Text(QByteArray &bytes, qsizetype &length)
+        : _bytes(bytes)
+        , _length(length)
+    {}
+
+    void push_back(char c)
+    {
+        if (_length == _bytes.size())
+            grow(1);
+        _bytes.data()[_length++] = c;
+    }
+    void append(const char *data, std::size_t count)
+    {
+        if (_length + qsizetype(count) > _bytes.size())
+            grow(qsizetype(count));
+        std::memcpy(_bytes.data() + _length, data, count);
+        _length += qsizetype(count);
+    }
+
+private:
+    void grow(qsizetype count)
+    {
+        _bytes.resize(std::max({_bytes.size() * 2, _length + count, qsizetype(64)}));
+    }
+
+    QByteArray &_bytes;
+    qsizetype &_length;
+};
 
 char hexDigit(unsigned value)
 {
     return "0123456789abcdef"[value & 0xf];
 }
 
-void appendUnicodeEscape(std::string &text, char16_t unit)
+void appendUnicodeEscape(Text &text, char16_t unit)
 {
     const char escape[] = {'\\',          'u', hexDigit(unit >> 12), hexDigit(unit >> 8), hexDigit(unit >> 4),
                            hexDigit(unit)};
@@ -23,7 +62,7 @@ bool needsEscape(char16_t unit)
 
 // A character below 0x80 as JSON text: the quote, the backslash and control characters
 // escaped, short forms where JSON has them.
-void appendAscii(std::string &text, char16_t unit)
+void appendAscii(Text &text, char16_t unit)
 {
     if (!needsEscape(unit)) {
         text.push_back(char(unit));
@@ -56,7 +95,7 @@ void appendAscii(std::string &text, char16_t unit)
     }
 }
 
-void appendUtf8(std::string &text, char32_t code)
+void appendUtf8(Text &text, char32_t code)
 {
     if (code < 0x800) {
         const char bytes[] = {char(0xc0 | (code >> 6)), char(0x80 | (code & 0x3f))};
@@ -72,7 +111,7 @@ void appendUtf8(std::string &text, char32_t code)
     }
 }
 
-void appendWholeNumber(std::string &text, qint64 number)
+void appendWholeNumber(Text &text, qint64 number)
 {
     char digits[24];
     char *const end = digits + sizeof digits;
@@ -99,7 +138,7 @@ bool isPlainAscii(QLatin1StringView latin1)
     return true;
 }
 
-void appendQuoted(std::string &text, QLatin1StringView latin1)
+void appendQuoted(Text &text, QLatin1StringView latin1)
 {
     text.push_back('"');
     if (isPlainAscii(latin1)) {
@@ -117,7 +156,7 @@ void appendQuoted(std::string &text, QLatin1StringView latin1)
     text.push_back('"');
 }
 
-void appendQuoted(std::string &text, QStringView utf16)
+void appendQuoted(Text &text, QStringView utf16)
 {
     text.push_back('"');
     const char16_t *unit = utf16.utf16();
@@ -142,76 +181,84 @@ void appendQuoted(std::string &text, QStringView utf16)
 } // namespace
 
 JsonTextWriter::JsonTextWriter(qsizetype expectedSize)
-{
-    _text.reserve(size_t(expectedSize));
-}
+    : _text(std::max(expectedSize, qsizetype(0)), Qt::Uninitialized)
+{}
 
 void JsonTextWriter::beforeValue()
 {
     if (_afterKey)
         _afterKey = false;
     else if (_hasMember)
-        _text.push_back(',');
+        Text(_text, _length).push_back(',');
     _hasMember = true;
 }
 
 void JsonTextWriter::beginObject()
 {
     beforeValue();
-    _text.push_back('{');
+    Text(_text, _length).push_back('{');
     _hasMember = false;
 }
 
 void JsonTextWriter::endObject()
 {
-    _text.push_back('}');
+    Text(_text, _length).push_back('}');
     _hasMember = true;
 }
 
 void JsonTextWriter::beginArray()
 {
     beforeValue();
-    _text.push_back('[');
+    Text(_text, _length).push_back('[');
     _hasMember = false;
 }
 
 void JsonTextWriter::endArray()
 {
-    _text.push_back(']');
+    Text(_text, _length).push_back(']');
     _hasMember = true;
 }
 
 void JsonTextWriter::key(QLatin1StringView name)
 {
+    Text text(_text, _length);
     if (_hasMember)
-        _text.push_back(',');
-    appendQuoted(_text, name);
-    _text.push_back(':');
+        text.push_back(',');
+    appendQuoted(text, name);
+    text.push_back(':');
     _afterKey = true;
 }
 
 void JsonTextWriter::key(QStringView name)
 {
+    Text text(_text, _length);
     if (_hasMember)
-        _text.push_back(',');
-    appendQuoted(_text, name);
-    _text.push_back(':');
+        text.push_back(',');
+    appendQuoted(text, name);
+    text.push_back(':');
     _afterKey = true;
 }
 
 void JsonTextWriter::whole(qint64 number)
 {
     beforeValue();
-    appendWholeNumber(_text, number);
+    Text text(_text, _length);
+    appendWholeNumber(text, number);
 }
 
 void JsonTextWriter::value(const ExactAmount &amount, int places)
 {
     beforeValue();
-    // decimalText() rounds once, from the exact value, and writes no exponent.
-    const QString text = amount.decimalText(places);
-    for (const QChar c : text)
-        _text.push_back(char(c.unicode()));
+    Text text(_text, _length);
+    // The decimal text rounds once, from the exact value, and writes no exponent.
+    char small[64];
+    if (const int length = amount.smallDecimalText(small, places)) {
+        text.append(small, std::size_t(length));
+        return;
+    }
+    const QString decimal = amount.decimalText(places);
+    for (const QChar c : decimal)
+        text.push_back(char(c.unicode()));
 }
 
 void JsonTextWriter::figure(const ExactAmount &amount)
@@ -220,6 +267,21 @@ void JsonTextWriter::figure(const ExactAmount &amount)
     // How many digits stand before the point (or, below 1, how many zeros after it):
     // the places left for the remaining significant digits.
     int places = significantDigits;
+    if (!amount._big) {
+        // The same count on the small form's integers, without a division of amounts.
+        const auto denominator = quint64(amount._denominator);
+        const quint64 size =
+            amount._numerator < 0 ? quint64(0) - quint64(amount._numerator) : quint64(amount._numerator);
+        if (size != 0) {
+            for (quint64 whole = size / denominator; whole != 0 && places > 0; whole /= 10)
+                --places;
+            // Below 1: one place more for each zero after the point.
+            for (auto scaled = static_cast<unsigned __int128>(size) * 10; scaled < denominator; scaled *= 10)
+                ++places;
+        }
+        value(amount, places);
+        return;
+    }
     const ExactAmount size = amount.abs();
     if (!size.isZero()) {
         ExactAmount scaled = size;
@@ -238,34 +300,37 @@ void JsonTextWriter::figure(const ExactAmount &amount)
 void JsonTextWriter::value(QStringView text)
 {
     beforeValue();
-    appendQuoted(_text, text);
+    Text out(_text, _length);
+    appendQuoted(out, text);
 }
 
 void JsonTextWriter::value(QLatin1StringView text)
 {
     beforeValue();
-    appendQuoted(_text, text);
+    Text out(_text, _length);
+    appendQuoted(out, text);
 }
 
 void JsonTextWriter::null()
 {
     beforeValue();
-    _text.append("null", 4);
+    Text(_text, _length).append("null", 4);
 }
 
 void JsonTextWriter::rawValue(QByteArrayView json)
 {
     beforeValue();
-    _text.append(json.data(), size_t(json.size()));
+    Text(_text, _length).append(json.data(), std::size_t(json.size()));
 }
 
 QByteArray JsonTextWriter::take()
 {
-    QByteArray text(_text.data(), qsizetype(_text.size()));
-    _text.clear();
+    // Cut to the text written, which keeps its bytes where they are.
+    _text.truncate(_length);
+    _length = 0;
     _hasMember = false;
     _afterKey = false;
-    return text;
+    return std::exchange(_text, QByteArray());
 }
 
 } // namespace tessaro

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <type_traits>
 
 #include <QByteArray>
@@ -71,8 +70,10 @@ public:
 private:
     void beforeValue();
 
-    // Grown a character at a time, which a std::string does inline and QByteArray does not.
-    std::string _text;
+    // The text is written straight into the bytes that take() hands over, allocated once
+    // at the expected size (grown only past it): _text's first _length bytes.
+    QByteArray _text;
+    qsizetype _length = 0;
     // The open object or array already holds a member, so the next one needs a comma.
     bool _hasMember = false;
     // A key was written and waits for its value.

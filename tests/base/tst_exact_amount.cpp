@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QTest>
 
 #include "base/exact_amount.h"
@@ -22,6 +24,10 @@ private slots:
     void readsBackASentQuotient_data();
     void readsBackASentQuotient();
     void writesItsValue();
+    void staysExactBeyondSixtyFourBits_data();
+    void staysExactBeyondSixtyFourBits();
+    void roundsHalvesAwayFromZeroAtAnySize_data();
+    void roundsHalvesAwayFromZeroAtAnySize();
 };
 
 void TestExactAmount::readsTheServersDecimal_data()
@@ -121,6 +127,92 @@ void TestExactAmount::writesItsValue()
     QCOMPARE(ExactAmount::fromDecimalText("1.5e-2"), exact("0.015"));
     QVERIFY(!ExactAmount::fromDecimalText("0x10"));
     QVERIFY(!ExactAmount::fromDecimalText("1e401"));
+}
+
+// Most amounts are held as two 64-bit integers and the rest in GMP: every result at the
+// border between the two is the exact fraction GMP itself works out, and an amount that
+// comes back within 64 bits equals one that never left them.
+void TestExactAmount::staysExactBeyondSixtyFourBits_data()
+{
+    QTest::addColumn<ExactAmount>("result");
+    QTest::addColumn<QString>("fraction");
+    const ExactAmount most(std::numeric_limits<qint64>::max());
+    const ExactAmount least(std::numeric_limits<qint64>::min());
+    const ExactAmount twoTo32(qint64(1) << 32);
+    QTest::newRow("a sum past 2^63") << most + 1 << "9223372036854775808";
+    QTest::newRow("a difference below -2^63") << -most - 2 << "-9223372036854775809";
+    QTest::newRow("back below 2^63") << most + 1 - 1 << "9223372036854775807";
+    QTest::newRow("the least qint64 negated") << -least << "9223372036854775808";
+    QTest::newRow("a product past 2^64") << twoTo32 * twoTo32 << "18446744073709551616";
+    QTest::newRow("a product of denominators past 2^63")
+        << ExactAmount::fraction(1, 3037000500) * ExactAmount::fraction(1, 3037000500)
+        << "1/9223372037000250000";
+    QTest::newRow("a quotient past 2^64")
+        << ExactAmount::fraction(1, qint64(1) << 32) / twoTo32 << "1/18446744073709551616";
+    QTest::newRow("a big quotient back to a small one") << twoTo32 * twoTo32 / twoTo32 << "4294967296";
+    QTest::newRow("mixed denominators")
+        << ExactAmount::fraction(1, 6) + ExactAmount::fraction(1, 10) << "4/15";
+    QTest::newRow("a shared factor cancelled")
+        << ExactAmount::fraction(5, 6) - ExactAmount::fraction(1, 3) << "1/2";
+    QTest::newRow("fractions that cancel")
+        << ExactAmount::fraction(1, 6) - ExactAmount::fraction(2, 12) << "0";
+    QTest::newRow("coprime denominators past 2^63")
+        << ExactAmount::fraction(1, 4294967311) + ExactAmount::fraction(1, 4294967357)
+        << "8589934668/18446744400127067027";
+    QTest::newRow("and back within them")
+        << ExactAmount::fraction(1, 4294967311) + ExactAmount::fraction(1, 4294967357)
+               - ExactAmount::fraction(1, 4294967357)
+        << "1/4294967311";
+    QTest::newRow("a negative divisor") << ExactAmount::fraction(3, 4) / ExactAmount::fraction(-3, 8) << "-2";
+    QTest::newRow("thirds of the most") << ExactAmount::fraction(-std::numeric_limits<qint64>::max(), 3)
+                                               / ExactAmount::fraction(-std::numeric_limits<qint64>::max(), 6)
+                                        << "2";
+}
+
+void TestExactAmount::staysExactBeyondSixtyFourBits()
+{
+    QFETCH(ExactAmount, result);
+    QFETCH(QString, fraction);
+    const mpq_class expected(fraction.toStdString());
+    QVERIFY2(result.value() == expected, result.value().get_str().c_str());
+    QCOMPARE(result, ExactAmount(expected));
+    QVERIFY(result <= ExactAmount(expected) && result >= ExactAmount(expected));
+    QCOMPARE(result - ExactAmount(expected), ExactAmount());
+}
+
+void TestExactAmount::roundsHalvesAwayFromZeroAtAnySize_data()
+{
+    QTest::addColumn<ExactAmount>("amount");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("text");
+    const qint64 most = std::numeric_limits<qint64>::max();
+    QTest::newRow("an eighth") << ExactAmount::fraction(1, 8) << 2 << "0.13";
+    QTest::newRow("a negative eighth") << ExactAmount::fraction(-1, 8) << 2 << "-0.13";
+    QTest::newRow("a negative half") << ExactAmount::fraction(-5, 2) << 0 << "-3";
+    QTest::newRow("a half at 18 places") << exact("-0.0000000000000000005") << 18 << "-0.000000000000000001";
+    QTest::newRow("a half at 19 places")
+        << exact("-0.00000000000000000005") << 19 << "-0.0000000000000000001";
+    QTest::newRow("below a half at 19 places")
+        << exact("-0.00000000000000000004") << 19 << "0.0000000000000000000";
+    QTest::newRow("the most over two") << ExactAmount::fraction(most, 2) << 0 << "4611686018427387904";
+    QTest::newRow("a third of the least, negative")
+        << ExactAmount::fraction(-most, 3) << 18 << "-3074457345618258602.333333333333333333";
+    QTest::newRow("a third of the least, to the paisa")
+        << ExactAmount::fraction(-most, 3) << 2 << "-3074457345618258602.33";
+    QTest::newRow("a negative half past 2^64")
+        << -(ExactAmount(qint64(1) << 32) * (qint64(1) << 32) + ExactAmount::fraction(1, 2)) << 0
+        << "-18446744073709551617";
+}
+
+void TestExactAmount::roundsHalvesAwayFromZeroAtAnySize()
+{
+    QFETCH(ExactAmount, amount);
+    QFETCH(int, places);
+    QFETCH(QString, text);
+    QCOMPARE(amount.fixedText(places), text);
+    QCOMPARE(amount.roundedTo(places), exact(text.toLatin1().constData()));
+    if (places == 0 && text.size() < 19)
+        QCOMPARE(amount.roundedWhole(), text.toLongLong());
 }
 
 TESSARO_TEST(TestExactAmount)

@@ -21,7 +21,14 @@ GstSummary GstSummary::fromJson(const QJsonObject &json)
 
 ExactAmount GstSummary::roundOff() const
 {
-    return roundOffOf(grossTotal, {taxableValue, totalGst});
+    // Only what printing each figure rounded to the paisa explains. Where the server's
+    // own figures miss each other (a bill rounded to the rupee, a discount of a paisa),
+    // the gap is the bills' adjustment however small it is: figures given to the paisa
+    // leave nothing for rounding to explain.
+    const ExactAmount printedGap =
+        roundToPaisa(grossTotal) - (roundToPaisa(taxableValue) + roundToPaisa(totalGst));
+    const ExactAmount ownGap = roundToPaisa(grossTotal - (taxableValue + totalGst));
+    return roundOffOf(grossTotal, {taxableValue, totalGst}).isZero() ? ExactAmount() : printedGap - ownGap;
 }
 
 ExactAmount GstSummary::gstRoundOff() const

@@ -282,6 +282,13 @@ void TestReportPdf::gstNamesOnlyRoundingAsRoundOff_data()
                                                      << "105.02"
                                                      << "0.00"
                                                      << "0.02";
+    // Figures given to the paisa leave rounding nothing to explain: the paisa a bill
+    // rounded to the rupee lost is its adjustment.
+    QTest::newRow("a paisa between figures given to the paisa") << "25641.97"
+                                                                << "3077.04"
+                                                                << "28719.00"
+                                                                << "0.00"
+                                                                << "-0.01";
     QTest::newRow("adds up") << "100.00"
                              << "5.00"
                              << "105.00"

@@ -11,6 +11,7 @@
 #include "base/json_read.h"
 #include "base/json_text_writer.h"
 #include "base/server_id.h"
+#include "base/typed_number.h"
 
 namespace tessaro::b2b {
 
@@ -231,8 +232,8 @@ QList<QJsonObject> lowStockLines(const QList<MedicineItem> &medicines)
         // A whole quantity as the number it is; one with a fraction (a stock of loose
         // tablets) as the text a clerk would type for it, which a double would not hold
         // exactly. requestedQtyOf() reads either exactly.
-        const QJsonValue quantity = wanted.isWhole() ? QJsonValue(wanted.roundedWhole())
-                                                     : QJsonValue(wanted.decimalText(20));
+        const QJsonValue quantity =
+            wanted.isWhole() ? QJsonValue(wanted.roundedWhole()) : QJsonValue(wanted.decimalText(20));
         lines.append(QJsonObject{{QStringLiteral("medicineId"), medicine.id},
                                  {QStringLiteral("medicineName"), medicine.medicineName},
                                  {QStringLiteral("requestedQty"), quantity}});
@@ -388,6 +389,19 @@ std::optional<ExactAmount> numberFromValueText(const QJsonValue &value)
     return json::lenientExact(value);
 }
 
+namespace {
+
+// The first quantity past what the typed-figure reader takes.
+ExactAmount mostTypedQuantity()
+{
+    ExactAmount most(1);
+    for (int digit = 0; digit < mostTypedWholeDigits; ++digit)
+        most *= 10;
+    return most;
+}
+
+} // namespace
+
 ApprovedQuantities initialApprovedQuantities(const QList<QJsonObject> &lines)
 {
     ApprovedQuantities approved;
@@ -395,9 +409,17 @@ ApprovedQuantities initialApprovedQuantities(const QList<QJsonObject> &lines)
         const std::optional<qint64> id = integerId(line.value(QStringLiteral("id")));
         if (!id)
             continue;
-        std::optional<ExactAmount> qty = numberFromValueText(line.value(QStringLiteral("approvedQty")));
+        // A figure no clerk could type (more whole digits than a quantity has) is no
+        // quantity to approve: written back, it would reach a JSON reader as infinity.
+        const auto quantityOf = [&line](const QString &key) -> std::optional<ExactAmount> {
+            const std::optional<ExactAmount> figure = numberFromValueText(line.value(key));
+            if (figure && figure->abs() >= mostTypedQuantity())
+                return std::nullopt;
+            return figure;
+        };
+        std::optional<ExactAmount> qty = quantityOf(QStringLiteral("approvedQty"));
         if (!qty)
-            qty = numberFromValueText(line.value(QStringLiteral("requestedQty")));
+            qty = quantityOf(QStringLiteral("requestedQty"));
         approved.append({*id, qty.value_or(ExactAmount())});
     }
     return approved;

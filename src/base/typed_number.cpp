@@ -5,6 +5,8 @@
 
 #include <QVarLengthArray>
 
+#include "base/typed_figure_bound.h"
+
 namespace tessaro {
 
 namespace {
@@ -20,7 +22,8 @@ QString negativeProblem(const QString &label, const QString &text)
     return QStringLiteral("%1 cannot be negative: \"%2\" is below 0.").arg(label, text.trimmed());
 }
 
-// The least figure with more whole digits than a typed figure may have.
+} // namespace
+
 const ExactAmount &tooLargeFigure()
 {
     static const ExactAmount least = [] {
@@ -31,8 +34,6 @@ const ExactAmount &tooLargeFigure()
     }();
     return least;
 }
-
-} // namespace
 
 std::optional<ExactAmount> readTypedFigure(const QString &text)
 {

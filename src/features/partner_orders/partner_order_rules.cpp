@@ -11,7 +11,7 @@
 #include "base/json_read.h"
 #include "base/json_text_writer.h"
 #include "base/server_id.h"
-#include "base/typed_number.h"
+#include "base/typed_figure_bound.h"
 
 namespace tessaro::b2b {
 
@@ -389,19 +389,6 @@ std::optional<ExactAmount> numberFromValueText(const QJsonValue &value)
     return json::lenientExact(value);
 }
 
-namespace {
-
-// The first quantity past what the typed-figure reader takes.
-ExactAmount mostTypedQuantity()
-{
-    ExactAmount most(1);
-    for (int digit = 0; digit < mostTypedWholeDigits; ++digit)
-        most *= 10;
-    return most;
-}
-
-} // namespace
-
 ApprovedQuantities initialApprovedQuantities(const QList<QJsonObject> &lines)
 {
     ApprovedQuantities approved;
@@ -413,7 +400,7 @@ ApprovedQuantities initialApprovedQuantities(const QList<QJsonObject> &lines)
         // quantity to approve: written back, it would reach a JSON reader as infinity.
         const auto quantityOf = [&line](const QString &key) -> std::optional<ExactAmount> {
             const std::optional<ExactAmount> figure = numberFromValueText(line.value(key));
-            if (figure && figure->abs() >= mostTypedQuantity())
+            if (figure && figure->abs() >= tooLargeFigure())
                 return std::nullopt;
             return figure;
         };

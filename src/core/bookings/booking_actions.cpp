@@ -63,6 +63,10 @@ const Provider<BookingActions> bookingActionsProvider("bookingActionsProvider", 
 
 QString PendingBooking::question() const
 {
+    if (!unreadable.isEmpty())
+        return QStringLiteral("A booking kept on this computer since ") + localTimeText(sentAt)
+               + QStringLiteral(" cannot be read: ") + unreadable
+               + QStringLiteral(". It was sent without an answer; the server may have recorded it.");
     const QString sent = description + QStringLiteral(" sent at ") + localTimeText(sentAt);
     switch (heard) {
     case Heard::NoReply:
@@ -80,6 +84,10 @@ QString PendingBooking::question() const
 
 QString PendingBooking::keptNotice() const
 {
+    if (!unreadable.isEmpty())
+        return question()
+               + QStringLiteral(" It stays on this computer and is never sent again by itself: look at the "
+                                "party's ledger before entering anything of that time again.");
     return question()
            + QStringLiteral(" It is kept, and goes again under its first key at the next try, which asks "
                             "about it first: do not enter it again.");

@@ -49,6 +49,10 @@ struct PendingBooking
     Heard heard = Heard::Unknown;
     // The status of that reply.
     int status = 0;
+    // Why this computer cannot read it as a booking (its text, or whose it is); empty
+    // for one it can. Such a one names no subject and is sent again by nothing: it
+    // stays kept, and is told, so that nobody enters it again unknowing.
+    QString unreadable;
 
     // "The payment of ₹250.00 sent at 14:02 got no answer; the server may have recorded
     // it.", told by what was heard: a reply is named by its status, and never called no

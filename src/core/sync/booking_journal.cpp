@@ -7,6 +7,7 @@
 #include "base/app_error.h"
 #include "base/debug_log.h"
 #include "base/iso_date_time.h"
+#include "base/json_members.h"
 #include "core/storage/local_db.h"
 #include "core/sync/queue_business.h"
 #include "core/sync/queue_moves.h"
@@ -63,23 +64,25 @@ QCoro::Task<void> BookingJournal::write(PendingBooking booking, std::optional<qi
     const QString payload = payloadOf(booking, tenantId);
     const QString now = utcTimestamp(QDateTime::currentDateTimeUtc());
     try {
-        co_await _db->run([key, payload, now, again](QSqlDatabase &db) {
-            if (again) {
-                const int updated = sql::update(
-                    db, QStringLiteral("offline_sync_queue"), {{QStringLiteral("payload_json"), payload}},
-                    QStringLiteral("sync_type = ? AND request_key = ?"), {bookingType, key});
-                if (updated > 0)
-                    return;
-            }
-            // On every booking's road: kept prepared, and committed as the statement is
-            // reset, before this job returns (see OfflineSyncQueueService::enqueueText).
-            const sql::Kept insert(
-                db,
-                QStringLiteral("INSERT INTO offline_sync_queue "
-                               "(sync_type, request_key, payload_json, status, created_at) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {bookingType, key, payload, unconfirmedStatus, now});
-        }, queue_moves::roomOf(queue_moves::Event::written));
+        co_await _db->run(
+            [key, payload, now, again](QSqlDatabase &db) {
+                if (again) {
+                    const int updated = sql::update(
+                        db, QStringLiteral("offline_sync_queue"), {{QStringLiteral("payload_json"), payload}},
+                        QStringLiteral("sync_type = ? AND request_key = ?"), {bookingType, key});
+                    if (updated > 0)
+                        return;
+                }
+                // On every booking's road: kept prepared, and committed as the statement is
+                // reset, before this job returns (see OfflineSyncQueueService::enqueueText).
+                const sql::Kept insert(
+                    db,
+                    QStringLiteral("INSERT INTO offline_sync_queue "
+                                   "(sync_type, request_key, payload_json, status, created_at) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {bookingType, key, payload, unconfirmedStatus, now});
+            },
+            queue_moves::roomOf(queue_moves::Event::written));
     } catch (...) {
         throw AppError(QStringLiteral("It could not be kept on this computer, so it was not sent: ")
                        + currentExceptionText(std::current_exception()));
@@ -90,37 +93,58 @@ QCoro::Task<void> BookingJournal::remove(QByteArray key)
 {
     const QString reference = QString::fromUtf8(key);
     // Lost in a power cut, the booking is only asked about again at the next press.
-    co_await _db->run([reference](QSqlDatabase &db) {
-        sql::withoutWaitingForDisk(db, [&] {
-            const sql::Kept erase(
-                db, QStringLiteral("DELETE FROM offline_sync_queue WHERE sync_type = ? AND request_key = ?"),
-                {bookingType, reference});
-        });
-    }, queue_moves::roomOf(queue_moves::Event::settledOnTheSpot));
+    co_await _db->run(
+        [reference](QSqlDatabase &db) {
+            sql::withoutWaitingForDisk(db, [&] {
+                const sql::Kept erase(
+                    db,
+                    QStringLiteral("DELETE FROM offline_sync_queue WHERE sync_type = ? AND request_key = ?"),
+                    {bookingType, reference});
+            });
+        },
+        queue_moves::roomOf(queue_moves::Event::settledOnTheSpot));
 }
 
 QCoro::Task<QList<PendingBooking>> BookingJournal::unanswered(std::optional<qint64> tenantId)
 {
     const QVariantList values{bookingType, queue_business::valueOf(tenantId)};
+    // A row this computer cannot read is the session's too, and one naming a business
+    // nobody can tell is every session's: none is left out unseen.
     const sql::Rows rows = co_await _db->run([values](QSqlDatabase &db) {
         return sql::select(
             db,
-            QStringLiteral("SELECT request_key, payload_json FROM offline_sync_queue "
-                           "WHERE sync_type = ? AND json_valid(payload_json) AND ")
-                + queue_business::condition() + QStringLiteral(" ORDER BY id ASC"),
+            QStringLiteral("SELECT request_key, payload_json, created_at FROM offline_sync_queue "
+                           "WHERE sync_type = ? AND (")
+                + queue_business::condition() + QStringLiteral(" OR ") + queue_business::unknown()
+                + QStringLiteral(") ORDER BY id ASC"),
             values);
     });
     QList<PendingBooking> bookings;
     for (const sql::Row &row : rows) {
         const QString key = row.value(QStringLiteral("request_key")).toString();
-        const std::optional<PendingBooking> booking =
-            bookingOf(key, row.value(QStringLiteral("payload_json")).toString());
-        if (!booking) {
-            debugLine(QStringLiteral("DEBUG: A kept booking could not be read; it stays as it is: ") + key);
+        const QString text = row.value(QStringLiteral("payload_json")).toString();
+        const QByteArray bytes = text.toUtf8();
+        const std::optional<JsonMembers> members = JsonMembers::read(bytes);
+        bool businessRead = false;
+        if (members)
+            queue_business::businessOf(*members, &businessRead);
+        // Every one, also a second of the same subject: each is asked about under its own
+        // key. One of a business nobody can tell is never sent under this session's.
+        if (const std::optional<PendingBooking> booking =
+                businessRead ? bookingOf(key, text) : std::nullopt) {
+            bookings.append(*booking);
             continue;
         }
-        // Every one, also a second of the same subject: each is asked about under its own key.
-        bookings.append(*booking);
+        debugLine(QStringLiteral("DEBUG: A kept booking could not be read; it stays as it is: ") + key);
+        PendingBooking unread;
+        unread.key = key.toUtf8();
+        unread.sentAt =
+            parseIsoDateTime(row.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
+        unread.unreadable = !members ? QStringLiteral("its text is not a booking")
+                            : !businessRead
+                                ? QStringLiteral("it names a business this computer cannot read")
+                                : QStringLiteral("its text does not say what was booked and when");
+        bookings.append(unread);
     }
     co_return bookings;
 }

@@ -222,8 +222,9 @@ QCoro::Task<int> OfflineSyncQueueService::waitingCount(std::optional<qint64> ten
         const QStringList noted = settleNoted(db, reserve.get());
         return sql::scalar(db,
                            QStringLiteral("SELECT COUNT(*) FROM offline_sync_queue "
-                                          "WHERE status IN (?, ?) AND sync_type = ? AND ")
-                               + queue_business::condition() + QLatin1Char(' ') + notNoted,
+                                          "WHERE status IN (?, ?) AND sync_type = ? AND (")
+                               + queue_business::condition() + QStringLiteral(" OR ")
+                               + queue_business::unknown() + QStringLiteral(") ") + notNoted,
                            values + QVariantList{listOf(noted)})
             .toInt();
     });
@@ -271,8 +272,13 @@ sql::Rows billsOfTenant(QSqlDatabase &db, DiskReserve *reserve, const QStringLis
         billColumns
             + QStringLiteral("WHERE status IN (SELECT value FROM json_each(?)) AND sync_type = ? "
                              "AND (status <> 'reopened' OR reopened_as IS NULL) AND ")
-            + (readable ? QString() : QStringLiteral("NOT ")) + readableRow + QStringLiteral(" AND ")
-            + queue_business::condition() + QLatin1Char(' ') + notNoted + QStringLiteral("ORDER BY id ASC"),
+            + (readable ? readableRow + QStringLiteral(" AND ") + queue_business::condition()
+                        // Whose a row naming a business nobody can tell is, no session
+                        // knows: each lists it as unread, and none sends it.
+                        : QStringLiteral("((NOT ") + readableRow + QStringLiteral(" AND ")
+                              + queue_business::condition() + QStringLiteral(") OR ")
+                              + queue_business::unknown() + QLatin1Char(')'))
+            + QLatin1Char(' ') + notNoted + QStringLiteral("ORDER BY id ASC"),
         {listOf(statuses), OfflineSyncQueueService::invoiceCreate, tenant, listOf(noted)});
 }
 
@@ -318,8 +324,9 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList ref
                            "CASE WHEN of_session THEN created_at END AS created_at, "
                            "CASE WHEN of_session THEN failure_reason END AS failure_reason "
                            "FROM (SELECT *, ")
-                + queue_business::condition() + QStringLiteral(" AS of_session, ") + readableRow
-                + QStringLiteral(" AS readable FROM offline_sync_queue "
+                + queue_business::condition() + QStringLiteral(" AS of_session, (") + readableRow
+                + QStringLiteral(" AND NOT ") + queue_business::unknown()
+                + QStringLiteral(") AS readable FROM offline_sync_queue "
                                  "WHERE request_key IN (SELECT value FROM json_each(?)) AND sync_type = ?) "
                                  "ORDER BY id ASC"),
             values);

@@ -87,7 +87,7 @@ public:
     // of them, whatever their text, since the server may hold any of them.
     QCoro::Task<sql::Rows> unconfirmedByType(std::optional<qint64> tenantId);
     // The bills still waiting for the server, by either road, those whose rows cannot
-    // be read among them.
+    // be read among them, and those naming a business nobody can tell.
     QCoro::Task<int> waitingCount(std::optional<qint64> tenantId);
 
     // Every unsettled row is in exactly one of the three lists below: waiting, refused,
@@ -103,8 +103,10 @@ public:
     QCoro::Task<sql::Rows> waitingBills(std::optional<qint64> tenantId);
     // The unsettled rows of any status whose text is not a JSON object holding an
     // invoice object and, as its client reference, the key its row is kept under:
-    // what they say cannot be read, or trusted, on this computer. Oldest first, with the
-    // same columns. Such a row is never told as refused by the server for that alone.
+    // what they say cannot be read, or trusted, on this computer; and those naming a
+    // business nobody can tell, under every session (see queue_business). Oldest first,
+    // with the same columns. Such a row is never told as refused by the server for that
+    // alone.
     QCoro::Task<sql::Rows> unreadBills(std::optional<qint64> tenantId);
     // The rows of these references, whatever their status, with the same columns and
     // of_session: false for a row of another business, which gives its reference

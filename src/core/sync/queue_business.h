@@ -13,11 +13,20 @@
 // such a session. A row that lacks the member altogether was written before rows named
 // their business, on a computer of one business, and goes with the business signed
 // in. A row whose text is not JSON names nothing, and is taken as one of those.
+//
+// A business is read one way here and in SQL: a JSON integer below 2^53 in size (what
+// the client writes), null, or no member. A row naming anything else names a business
+// nobody can tell: it is the session's of none, is never sent, and is listed to every
+// session as a bill this computer cannot read.
 namespace tessaro::queue_business {
 
-// The condition on a row of offline_sync_queue (its payload_json), in parentheses; it
-// takes one bound value, valueOf(the session's business).
+// The condition on a row of offline_sync_queue (its payload_json), in parentheses,
+// that it is the session's; it takes one bound value, valueOf(the session's business).
 QString condition();
+
+// The condition, in parentheses and with no bound value, that a row's text is JSON
+// and names a business that cannot be read (see businessOf).
+QString unknown();
 
 // The bound value of `condition()` for the business of the session signed in.
 QVariant valueOf(std::optional<qint64> session);

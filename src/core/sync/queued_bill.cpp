@@ -25,6 +25,11 @@ QueuedBill QueuedBill::read(const sql::Row &row)
     if (const auto invoice = members->value(QByteArrayLiteral("invoice")))
         bill.invoiceText = invoice->toByteArray();
     bill.tenantId = queue_business::businessOf(*members, &bill.businessRead);
+    // Sent under the wrong business, a bill would be booked in another's books.
+    if (!bill.businessRead) {
+        bill.problem = QStringLiteral("a queued bill names a business this computer cannot read");
+        return bill;
+    }
 
     const std::optional<QByteArrayView> ref = members->value(QByteArrayLiteral("clientRef"));
     const std::optional<QString> refValue = ref ? jsonStringValue(*ref) : std::nullopt;
@@ -38,6 +43,14 @@ QueuedBill QueuedBill::read(const sql::Row &row)
     if (*refValue != bill.reference) {
         bill.problem =
             QStringLiteral("a queued bill's client reference is not the one its row is kept under");
+        return bill;
+    }
+    if (bill.invoiceText.isEmpty()) {
+        bill.problem = QStringLiteral("a queued bill holds no invoice");
+        return bill;
+    }
+    if (!bill.invoiceText.trimmed().startsWith('{')) {
+        bill.problem = QStringLiteral("a queued bill's invoice is not an object");
         return bill;
     }
     bill.referenceText = ref->toByteArray();

@@ -16,13 +16,10 @@ UnreadBill UnreadBill::read(const sql::Row &row)
     unread.createdAt = bill.createdAt;
     unread.reason = bill.reason;
     unread.problem = bill.problem;
-    const bool invoiceRead = QJsonDocument::fromJson(bill.invoiceText).isObject();
-    if (invoiceRead)
+    // A bill of a business nobody can tell may be another's: only that it is here is
+    // shown, never what it holds.
+    if (bill.businessRead && QJsonDocument::fromJson(bill.invoiceText).isObject())
         unread.sale = QueuedSale::of(bill);
-    if (unread.problem.isEmpty())
-        unread.problem = bill.invoiceText.isEmpty()
-                             ? QStringLiteral("a queued bill holds no invoice")
-                             : QStringLiteral("a queued bill's invoice is not an object");
     return unread;
 }
 

@@ -43,6 +43,11 @@ void tellKeptBookings(ProviderContainer &container, BillStandingState &standing,
         if (!held || !where)
             return;
         for (const PendingBooking &booking : held->takeUntold()) {
+            // One this computer cannot read names no subject, and no answer ever settles it.
+            if (!booking.unreadable.isEmpty()) {
+                where->tellBooking(QString::fromLatin1(booking.key), Standing::unread, booking.keptNotice());
+                continue;
+            }
             told->byAction.insert(booking.action, booking);
             where->tellBooking(QString::fromLatin1(booking.key), Standing::waiting, booking.keptNotice());
         }

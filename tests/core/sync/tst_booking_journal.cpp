@@ -69,6 +69,8 @@ private slots:
     void unwritableBookingIsNotSent();
     void nextSessionOfTheBusinessFindsItPending();
     void unreadKeptBookingsKeepEveryActionAsking();
+    void aKeptRowThatIsNoBookingIsToldAndNeverSent_data();
+    void aKeptRowThatIsNoBookingIsToldAndNeverSent();
     void everyKeptBookingOfASubjectIsAskedAbout_data();
     void everyKeptBookingOfASubjectIsAskedAbout();
     void secondCopyAfterACommit_data();
@@ -377,6 +379,87 @@ void TestBookingJournal::unreadKeptBookingsKeepEveryActionAsking()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().header("idempotency-key"), QByteArray("key-1"));
     QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"amount", 300}}));
+}
+
+void TestBookingJournal::aKeptRowThatIsNoBookingIsToldAndNeverSent_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("why");
+    // The sessions that see it: its business, or every one when nobody can tell it.
+    QTest::addColumn<QList<std::optional<qint64>>>("seenBy");
+    const QList<std::optional<qint64>> business7{7};
+    const QList<std::optional<qint64>> everyone{7, 8, std::nullopt};
+    QTest::newRow("not JSON") << "garbage not json"
+                              << "its text is not a booking" << everyone;
+    QTest::newRow("cut off") << R"({"action":"customer-payment/1","sentAt":"2026-12-14T08:32)"
+                             << "its text is not a booking" << everyone;
+    QTest::newRow("no subject") << R"({"body":{"amount":300},"tenantId":7})"
+                                << "its text does not say what was booked and when" << business7;
+    QTest::newRow("a business as text")
+        << R"({"action":"customer-payment/1","sentAt":"2026-12-14T08:32:00.000Z","body":{"amount":300},"tenantId":"7"})"
+        << "it names a business this computer cannot read" << everyone;
+    QTest::newRow("a business beyond exact")
+        << R"({"action":"customer-payment/1","sentAt":"2026-12-14T08:32:00.000Z","body":{"amount":300},"tenantId":9007199254740999})"
+        << "it names a business this computer cannot read" << everyone;
+}
+
+// A kept row this computer cannot read as a booking is still a booking the server may
+// hold: it is told to every session that may be its own, under its key and with why,
+// and no answer or action sends it, or under the wrong business. A payment typed
+// meanwhile goes as a booking of its own.
+void TestBookingJournal::aKeptRowThatIsNoBookingIsToldAndNeverSent()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, why);
+    QFETCH(QList<std::optional<qint64>>, seenBy);
+    await(_db->run([&text](QSqlDatabase &db) {
+        sql::insert(db, QStringLiteral("offline_sync_queue"),
+                    {{"sync_type", BookingJournal::bookingType},
+                     {"request_key", "odd-key"},
+                     {"payload_json", text},
+                     {"status", OfflineSyncQueueService::unconfirmedStatus},
+                     {"created_at", "2026-12-14T08:32:00.000Z"}});
+    }));
+    for (const std::optional<qint64> session : {std::optional<qint64>(7), std::optional<qint64>(8),
+                                                std::optional<qint64>()}) {
+        const QList<PendingBooking> kept = await(_journal->unanswered(session));
+        QCOMPARE(kept.size(), seenBy.contains(session) ? 1 : 0);
+        if (kept.isEmpty())
+            continue;
+        QCOMPARE(kept.first().key, QByteArray("odd-key"));
+        QCOMPARE(kept.first().unreadable, why);
+        QVERIFY(kept.first().action.isEmpty());
+        QVERIFY2(kept.first().question().contains(QStringLiteral(" cannot be read: ") + why),
+                 qPrintable(kept.first().question()));
+    }
+
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{{"success", true}}));
+    const auto actions = std::make_shared<BookingActions>();
+    actions->setStore(_journal);
+    bool asked = false;
+    actions->setPrompt([&asked](KeptVersusTyped) -> QCoro::Task<PendingChoice> {
+        asked = true;
+        co_return PendingChoice::Leave;
+    });
+    QSignalSpy told(actions.get(), &BookingActions::untoldChanged);
+    actions->begin(7);
+    QVERIFY(!told.isEmpty() || told.wait());
+    const QList<PendingBooking> untold = actions->takeUntold();
+    QCOMPARE(untold.size(), 1);
+    QVERIFY(untold.first().keptNotice().contains(QStringLiteral("never sent again by itself")));
+    QCOMPARE(actions->pendingBookings().size(), 1);
+
+    QVERIFY(await(actions->run(payment(300), sender())));
+    QVERIFY(!asked);
+    const RecordedRequests sent = _fixture->server.requestsTo("POST", paymentPath);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().header("idempotency-key") != QByteArray("odd-key"));
+    // Still kept, and still told at the sign-out.
+    QCOMPARE(actions->pendingBookings().size(), 1);
+    QCOMPARE(actions->pendingBookings().first().key, QByteArray("odd-key"));
+    const sql::Rows rows = queueRows(*_db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("request_key").toString(), "odd-key");
 }
 
 void TestBookingJournal::everyKeptBookingOfASubjectIsAskedAbout_data()

@@ -11,6 +11,7 @@
 #include "core/storage/local_db.h"
 #include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
+#include "core/sync/queued_bill.h"
 #include "support/async.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
@@ -342,13 +343,14 @@ void TestOfflineSyncQueueService::eachRoadReadsOnlyItsBusinesssRows_data()
     // What each session reads of rows written under business 7, business 9, a session of
     // no business, and by an older client that named none ("older").
     QTest::addColumn<QStringList>("businesses");
-    const QStringList roads{"push",           "resend",         "waiting bills", "waiting count",
+    const QStringList roads{"push",          "resend",        "waiting bills", "waiting count",
                             "refused bills", "round notices", "kept bookings"};
     for (const QString &road : roads) {
         const QByteArray name = road.toUtf8();
         QTest::newRow(name + ", business 7") << road << std::optional<qint64>(7) << QStringList{"7", "older"};
         QTest::newRow(name + ", business 9") << road << std::optional<qint64>(9) << QStringList{"9", "older"};
-        QTest::newRow(name + ", no business") << road << std::optional<qint64>() << QStringList{"none", "older"};
+        QTest::newRow(name + ", no business")
+            << road << std::optional<qint64>() << QStringList{"none", "older"};
     }
 }
 
@@ -361,7 +363,8 @@ void TestOfflineSyncQueueService::eachRoadReadsOnlyItsBusinesssRows()
     QFETCH(std::optional<qint64>, session);
     QFETCH(QStringList, businesses);
     const QStringList labels{"7", "9", "none", "older"};
-    const QStringList statuses{OfflineSyncQueueService::pendingStatus, OfflineSyncQueueService::unconfirmedStatus,
+    const QStringList statuses{OfflineSyncQueueService::pendingStatus,
+                               OfflineSyncQueueService::unconfirmedStatus,
                                OfflineSyncQueueService::failedStatus};
     const auto businessText = [](const QString &label) -> QByteArray {
         if (label == "older")
@@ -374,13 +377,14 @@ void TestOfflineSyncQueueService::eachRoadReadsOnlyItsBusinesssRows()
             for (const QString &status : statuses) {
                 const QString ref = status + QLatin1Char('-') + label;
                 references << ref;
-                sql::insert(db, QStringLiteral("offline_sync_queue"),
-                            {{"sync_type", OfflineSyncQueueService::invoiceCreate},
-                             {"request_key", ref},
-                             {"payload_json", QString::fromUtf8("{\"clientRef\":\"" + ref.toUtf8()
-                                                                + "\",\"invoice\":{}" + businessText(label) + "}")},
-                             {"status", status},
-                             {"created_at", "2026-12-14T10:00:00.000Z"}});
+                sql::insert(
+                    db, QStringLiteral("offline_sync_queue"),
+                    {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                     {"request_key", ref},
+                     {"payload_json", QString::fromUtf8("{\"clientRef\":\"" + ref.toUtf8()
+                                                        + "\",\"invoice\":{}" + businessText(label) + "}")},
+                     {"status", status},
+                     {"created_at", "2026-12-14T10:00:00.000Z"}});
             }
             sql::insert(db, QStringLiteral("offline_sync_queue"),
                         {{"sync_type", BookingJournal::bookingType},
@@ -432,27 +436,51 @@ void TestOfflineSyncQueueService::everyRowIsInOneListWhateverItsText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("readable");
-    QTest::newRow("a bill") << R"({"clientRef":"odd-row","invoice":{"customerId":4},"tenantId":7})" << true;
-    QTest::newRow("cut off") << R"({"clientRef":"odd-row","invoice":{"custo)" << false;
-    QTest::newRow("not JSON") << "garbage not json" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("an array") << R"(["odd-row",{"invoice":{}}])" << false;
-    QTest::newRow("a string") << R"("odd-row")" << false;
-    QTest::newRow("another row's reference") << R"({"clientRef":"ref-other","invoice":{}})" << false;
-    QTest::newRow("a number for a reference") << R"({"clientRef":41,"invoice":{}})" << false;
-    QTest::newRow("no reference") << R"({"invoice":{"customerId":4}})" << false;
-    QTest::newRow("no invoice") << R"({"clientRef":"odd-row"})" << false;
-    QTest::newRow("an invoice that is no object") << R"({"clientRef":"odd-row","invoice":"INV-9"})" << false;
+    // Whether the row names a business nobody can tell: listed to every session, sent by none.
+    QTest::addColumn<bool>("nobodys");
+    QTest::newRow("a bill") << R"({"clientRef":"odd-row","invoice":{"customerId":4},"tenantId":7})" << true
+                            << false;
+    QTest::newRow("a bill naming no business")
+        << R"({"clientRef":"odd-row","invoice":{"customerId":4}})" << true << false;
+    const QStringList unknownBusinesses{R"("7")",
+                                        "7.0",
+                                        "7e0",
+                                        "9007199254740992",
+                                        "-9007199254740992",
+                                        "-9223372036854775808",
+                                        "99999999999999999999999",
+                                        "true",
+                                        "[7]",
+                                        R"({"id":7})"};
+    for (const QString &business : unknownBusinesses)
+        QTest::addRow("a business of %s", qPrintable(business))
+            << QStringLiteral(R"({"clientRef":"odd-row","invoice":{"customerId":4},"tenantId":)") + business
+                   + QLatin1Char('}')
+            << false << true;
+    QTest::newRow("cut off") << R"({"clientRef":"odd-row","invoice":{"custo)" << false << false;
+    QTest::newRow("not JSON") << "garbage not json" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("an array") << R"(["odd-row",{"invoice":{}}])" << false << false;
+    QTest::newRow("a string") << R"("odd-row")" << false << false;
+    QTest::newRow("another row's reference") << R"({"clientRef":"ref-other","invoice":{}})" << false << false;
+    QTest::newRow("a number for a reference") << R"({"clientRef":41,"invoice":{}})" << false << false;
+    QTest::newRow("no reference") << R"({"invoice":{"customerId":4}})" << false << false;
+    QTest::newRow("no invoice") << R"({"clientRef":"odd-row"})" << false << false;
+    QTest::newRow("an invoice that is no object")
+        << R"({"clientRef":"odd-row","invoice":"INV-9"})" << false << false;
 }
 
 // Every unsettled row of the business is in exactly one list the clerk can open, whatever
 // its text and its status, and is counted while it waits: a text this computer cannot
 // read or trust puts the row among the unread bills, never among the refused ones. Only
-// a bill that can be read goes by push; every unconfirmed one goes again by its key.
+// a bill that can be read goes by push; every unconfirmed one goes again by its key. A
+// row naming a business nobody can tell is every session's to see and none's to send.
+// The lists and the reader every road reads a row with judge each text alike.
 void TestOfflineSyncQueueService::everyRowIsInOneListWhateverItsText()
 {
     QFETCH(QString, text);
     QFETCH(bool, readable);
+    QFETCH(bool, nobodys);
     const QString &pending = OfflineSyncQueueService::pendingStatus;
     const QString &unconfirmed = OfflineSyncQueueService::unconfirmedStatus;
     const QString &failed = OfflineSyncQueueService::failedStatus;
@@ -484,10 +512,24 @@ void TestOfflineSyncQueueService::everyRowIsInOneListWhateverItsText()
                  (QStringList{"ref-good"} + (readable && waits ? QStringList{"odd-row"} : QStringList{})));
         QCOMPARE(await(_queue->waitingCount(7)), waits ? 2 : 1);
         QCOMPARE(refsOf(await(_queue->pendingByType(7))).contains("odd-row"), readable && status == pending);
-        QCOMPARE(refsOf(await(_queue->unconfirmedByType(7))).contains("odd-row"), status == unconfirmed);
+        QCOMPARE(refsOf(await(_queue->unconfirmedByType(7))).contains("odd-row"),
+                 status == unconfirmed && !nobodys);
         const sql::Rows named = await(_queue->billsByReference({"odd-row"}, 7));
         QCOMPARE(named.size(), 1);
         QCOMPARE(named.first().value("readable").toBool(), readable);
+        const sql::Rows stored = await(_db->run([](QSqlDatabase &db) {
+            return sql::select(
+                db, QStringLiteral("SELECT * FROM offline_sync_queue WHERE request_key = 'odd-row'"));
+        }));
+        QCOMPARE(QueuedBill::read(stored.first()).canBeSent(), readable);
+        for (const std::optional<qint64> other : {std::optional<qint64>(9), std::optional<qint64>()}) {
+            if (!nobodys)
+                break;
+            QVERIFY(refsOf(await(_queue->unreadBills(other))).contains("odd-row"));
+            QCOMPARE(await(_queue->waitingCount(other)), waits ? 1 : 0);
+            QVERIFY(!refsOf(await(_queue->unconfirmedByType(other))).contains("odd-row"));
+            QVERIFY(!refsOf(await(_queue->pendingByType(other))).contains("odd-row"));
+        }
         await(_db->run([](QSqlDatabase &db) {
             sql::exec(db, QStringLiteral("DELETE FROM offline_sync_queue WHERE request_key = 'odd-row'"));
         }));

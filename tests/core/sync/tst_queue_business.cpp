@@ -26,10 +26,12 @@ void TestQueueBusiness::readsTheBusinessFromTheDigitsWritten_data()
     QTest::addColumn<bool>("readable");
     QTest::newRow("a whole number") << QByteArray(R"({"clientRef":"a","tenantId":7})")
                                     << std::optional<qint64>(7) << true;
+    // The client writes a business as an integer; the lists' SQL takes only an integer
+    // for one (a real is read there through a double), so this reader does too.
     QTest::newRow("written with a fraction of nothing")
-        << QByteArray(R"({"tenantId":7.0})") << std::optional<qint64>(7) << true;
+        << QByteArray(R"({"tenantId":7.0})") << std::optional<qint64>() << false;
     QTest::newRow("written with an exponent")
-        << QByteArray(R"({"tenantId":7e2})") << std::optional<qint64>(700) << true;
+        << QByteArray(R"({"tenantId":7e2})") << std::optional<qint64>() << false;
     QTest::newRow("the largest a JSON reader keeps exactly")
         << QByteArray(R"({"tenantId":9007199254740991})") << std::optional<qint64>(9007199254740991) << true;
     // A double holds 2^53 + 1 as 2^53: another business's number.

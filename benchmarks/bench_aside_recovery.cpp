@@ -184,6 +184,7 @@ void BenchAsideRecovery::saleWrittenAheadDuringRecovery()
 {
     const int rounds = qMax(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
     QList<qint64> latencies;
+    QList<qint64> alone;
     QList<qint64> recoveries;
     for (int round = 0; round < rounds; ++round) {
         QTemporaryDir folder;
@@ -210,9 +211,23 @@ void BenchAsideRecovery::saleWrittenAheadDuringRecovery()
         }
         recoveries << whole.nsecsElapsed();
         QCOMPARE(*recovered, billCount);
+        // The same sales once recovery is over: what the disk and the machine give a
+        // write-ahead of their own, to tell recovery's part from theirs.
+        const qsizetype pressed = latencies.size() - alone.size();
+        for (qsizetype sale = 0; sale < pressed; ++sale) {
+            const QString key = QStringLiteral("sale-after-recovery-%1-%2").arg(round).arg(sale);
+            QElapsedTimer timer;
+            timer.start();
+            tessaro::test::await(queue.enqueueText(storedBill(2 * billCount + int(sale)).toUtf8(), key,
+                                                   OfflineSyncQueueService::unconfirmedStatus),
+                                 setupAwaitMs);
+            alone << timer.nsecsElapsed();
+            QTest::qWait(20);
+        }
         db->close();
     }
     bench::reportTimes("sale written ahead during recovery", latencies);
+    bench::reportTimes("the same sales written ahead with no recovery running", alone);
     bench::reportTimes("recovery of the same 30,000 in two files, sales pressed meanwhile", recoveries);
 }
 

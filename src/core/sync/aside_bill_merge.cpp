@@ -145,6 +145,16 @@ bool AsideBillMerge::carry(QSqlDatabase &db, int rows)
 {
     if (_file >= _found.size())
         return false;
+    // A step lost to a power cut is carried again at the next start: its rows and their
+    // carried_bills marks go together, and the files stay unremembered until finish()
+    // commits fully synced, which makes every step before it durable too. A sale typed
+    // meanwhile then waits behind no sync of the disk but its own.
+    sql::withoutWaitingForDisk(db, [&] { carryStep(db, rows); });
+    return _file < _found.size();
+}
+
+void AsideBillMerge::carryStep(QSqlDatabase &db, int rows)
+{
     sql::inTransaction(db, [&] {
         // Oldest file first, each in its own order: the queue sends the oldest first.
         for (int taken = 0; taken < rows && _file < _found.size(); ++taken) {
@@ -157,7 +167,6 @@ bool AsideBillMerge::carry(QSqlDatabase &db, int rows)
             carryRow(db, inFile.at(_row++));
         }
     });
-    return _file < _found.size();
 }
 
 void AsideBillMerge::carryRow(QSqlDatabase &db, const AsideStoredRow &row)

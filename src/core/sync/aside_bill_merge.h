@@ -54,6 +54,7 @@ private:
         AsideFileContents contents;
     };
 
+    void carryStep(QSqlDatabase &db, int rows);
     void carryRow(QSqlDatabase &db, const AsideStoredRow &row);
 
     QString _databasePath;

@@ -60,6 +60,9 @@ public:
     ~ApiClient() override;
 
     const ApiClientOptions &options() const { return _options; }
+    // The business a request sent now goes under; none when signed out, or under a
+    // session of no business.
+    std::optional<qint64> currentTenant() const { return currentCredentials().tenantId; }
 
     QCoro::Task<ApiResponse> get(QString path, QueryParams query = {}, HeaderList headers = {});
     QCoro::Task<ApiResponse> post(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),

@@ -28,8 +28,12 @@ bool leftUnknown(std::exception_ptr failure)
 QCoro::Task<ApiResponse> RecordWriteKeys::send(std::shared_ptr<RecordWriteKeys> keys,
                                                std::shared_ptr<ApiClient> client, ApiRequest request)
 {
-    QByteArray write = request.method;
-    write.append(' ').append(request.path.toUtf8()).append('\n').append(request.bodyText);
+    // Another business's write is another write, however alike its bytes: its key is
+    // never sent under this one's session.
+    const std::optional<qint64> business = client->currentTenant();
+    QByteArray write = business ? QByteArray::number(*business) : QByteArrayLiteral("none");
+    write.append(' ').append(request.method).append(' ').append(request.path.toUtf8()).append('\n');
+    write.append(request.bodyText);
     QByteArray key = keys->_unknown.value(write);
     if (key.isEmpty())
         key = newIdempotencyKey();

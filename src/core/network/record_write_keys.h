@@ -17,7 +17,8 @@ class ApiClient;
 // whose answer left them unknown. The same write sent again, the clerk's next Save of
 // the form unchanged, goes under its first key, so the server books it once whatever
 // became of the first copy; a form changed since is a new write under a new key. A key
-// is forgotten once an answer books or refuses its write.
+// is forgotten once an answer books or refuses its write. The keys live as long as the
+// repository holding them, across sessions: each is kept under its business.
 class RecordWriteKeys
 {
 public:
@@ -26,7 +27,8 @@ public:
                                          std::shared_ptr<ApiClient> client, ApiRequest request);
 
 private:
-    // What makes a write the same one: its method, its path and its very bytes.
+    // What makes a write the same one: its business, its method, its path and its very
+    // bytes.
     QHash<QByteArray, QByteArray> _unknown;
 };
 

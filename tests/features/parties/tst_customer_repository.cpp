@@ -292,6 +292,8 @@ private slots:
     void recordWriteBooksOnlyItsOwnRecord();
     void unknownRecordWriteGoesAgainUnderItsKey_data();
     void unknownRecordWriteGoesAgainUnderItsKey();
+    void anUnknownRecordWriteKeyStaysWithItsBusiness_data();
+    void anUnknownRecordWriteKeyStaysWithItsBusiness();
 
 private:
     void addPaymentRows();
@@ -739,6 +741,41 @@ void TestCustomerRepository::unknownRecordWriteGoesAgainUnderItsKey()
     // Refused: the next Save is new. Booked: so is the one after.
     QVERIFY(keys.at(3) != keys.at(0));
     QVERIFY(keys.at(4) != keys.at(3));
+}
+
+// A write left unknown under one business, then the same form saved under another
+// business signed in on this computer: another write, under a key of its own, and the
+// first one's key still goes again under its own business.
+void TestCustomerRepository::anUnknownRecordWriteKeyStaysWithItsBusiness_data()
+{
+    unknownRecordWriteGoesAgainUnderItsKey_data();
+}
+
+void TestCustomerRepository::anUnknownRecordWriteKeyStaysWithItsBusiness()
+{
+    QFETCH(RecordWrite, write);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    for (int i = 0; i < 3; ++i)
+        _fixture->server.enqueue(method, path, FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
+    ProviderContainer &container = _fixture->env.container();
+    const auto save = [&] {
+        try {
+            await(write(container));
+        } catch (const AppError &) {
+        }
+    };
+    save();
+    _fixture->env.signIn(TestEnvironment::sampleSession(9));
+    save();
+    _fixture->env.signIn(TestEnvironment::sampleSession(7));
+    save();
+    const RecordedRequests sent = _fixture->server.requestsTo(method, path);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent.at(0).header("x-tenant-id"), QByteArray("7"));
+    QCOMPARE(sent.at(1).header("x-tenant-id"), QByteArray("9"));
+    QVERIFY(sent.at(1).header("idempotency-key") != sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(2).header("idempotency-key"), sent.at(0).header("idempotency-key"));
 }
 
 TESSARO_TEST(TestCustomerRepository)

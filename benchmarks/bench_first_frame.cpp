@@ -199,8 +199,9 @@ int main(int argc, char **argv)
         std::printf("\n");
         std::fflush(stdout);
     }
-    // The goal is set against the bare window. The window with one line of text shows
-    // how much of that is the platform's fonts, which the bare window never loads.
+    // The goal is set against the window with one line of text: a first screen shows
+    // words, and any window with a word on it pays for the platform's fonts, which the
+    // empty window never loads.
     const Program &bare = programs.at(0);
     const Program &oneLine = programs.at(1);
     const auto printRatio = [](const Program &program, const Program &base) {

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <random>
 
+#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -160,7 +161,8 @@ QImage AuroraMatrixPainter::smoothLayer(const QSizeF &size) const
     QImage ground(small, QImage::Format_RGB32);
     QPainter painter(&ground);
     painter.scale(scale, scale);
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(small) * smoothLayerDivisor), AuroraMatrixPainter::ground(size));
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(small) * smoothLayerDivisor),
+                     AuroraMatrixPainter::ground(size));
 
     QImage mask(small, QImage::Format_Alpha8);
     QImage band(small, QImage::Format_ARGB32_Premultiplied);
@@ -233,17 +235,58 @@ void AuroraMatrixPainter::paint(QPainter &painter, const QSizeF &size) const
 
 QImage AuroraSmoothLayerCache::layer(const AuroraMatrixPainter &aurora, const QSizeF &size)
 {
-    if (_smallMouseY != aurora.mouseY() || _smallSize != size || _smallLayers.size() >= maxSmallLayers) {
-        _smallLayers.clear();
+    if (_smallMouseY != aurora.mouseY() || _smallSize != size || keptLayers() >= maxSmallLayers) {
+        _packedLayers.clear();
+        _shownValue.reset();
+        _shown = QImage();
+        _shownUnpacked = false;
         _smallMouseY = aurora.mouseY();
         _smallSize = size;
     }
-    auto small = _smallLayers.find(aurora.animationValue());
-    if (small == _smallLayers.end()) {
-        small = _smallLayers.insert(aurora.animationValue(), aurora.smoothLayer(size));
-        ++_blurCount;
+    const double value = aurora.animationValue();
+    if (_shownValue == value)
+        return _shown;
+    packShown();
+    _shownValue = value;
+    if (const auto packed = _packedLayers.constFind(value); packed != _packedLayers.cend()) {
+        ++_unpackCount;
+        QImage unpacked = QImage::fromData(*packed, "PNG");
+        if (unpacked.format() == QImage::Format_RGB32) {
+            _shown = unpacked;
+            return _shown;
+        }
+        _packedLayers.erase(packed);
     }
-    return *small;
+    _shown = aurora.smoothLayer(size);
+    _shownUnpacked = true;
+    ++_blurCount;
+    return _shown;
+}
+
+qsizetype AuroraSmoothLayerCache::heldBytes() const
+{
+    qsizetype bytes = _shown.sizeInBytes();
+    for (const QByteArray &packed : _packedLayers)
+        bytes += packed.size();
+    return bytes;
+}
+
+int AuroraSmoothLayerCache::keptLayers() const
+{
+    return int(_packedLayers.size()) + (_shownUnpacked ? 1 : 0);
+}
+
+void AuroraSmoothLayerCache::packShown()
+{
+    if (!_shownUnpacked || !_shownValue)
+        return;
+    _shownUnpacked = false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    // PNG's filters take each row as the change from its neighbour, which a smooth
+    // layer makes small; zlib's fastest level then packs it almost as well as its best.
+    if (buffer.open(QIODevice::WriteOnly) && _shown.save(&buffer, "PNG", 80))
+        _packedLayers.insert(*_shownValue, bytes);
 }
 
 } // namespace tessaro

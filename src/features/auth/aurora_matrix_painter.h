@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -73,9 +76,15 @@ private:
 };
 
 // The small blurred layers of one cycle, drawn with drawSmoothLayer(): the bands come
-// back to the same values every cycle, so after the first cycle a frame only scales
-// one up (about 4 MB for a 1280 by 800 screen). Nothing full-size is kept: a frame
-// that moves only the particles scales up just the small rectangles it repaints.
+// back to the same values every cycle, so after the first cycle a frame only unpacks
+// one and scales it up. A layer's colours change smoothly, so it packs losslessly (PNG)
+// to about a sixth of its size: a cycle's layers for a 1366 by 768 screen hold under
+// 1 MB rather than 4 MB for as long as the sign-in screen shows. The layer on show stays
+// unpacked, and is packed only once the next one takes its place with the pointer at
+// the same height: a frame that moves only the particles unpacks nothing, and while the
+// pointer moves (which starts the layers again) nothing is packed. Nothing full-size
+// is kept: a frame that moves only the particles scales up just the small rectangles
+// it repaints.
 class AuroraSmoothLayerCache
 {
 public:
@@ -86,13 +95,25 @@ public:
     QImage layer(const AuroraMatrixPainter &aurora, const QSizeF &size);
     // How often a layer has been worked out (blurred), for checks.
     int blurCount() const { return _blurCount; }
+    // How often a kept layer has been unpacked, for checks.
+    int unpackCount() const { return _unpackCount; }
+    // The bytes the kept layers hold, the one on show included, for checks.
+    qsizetype heldBytes() const;
 
 private:
+    int keptLayers() const;
+    void packShown();
+
     int _blurCount = 0;
+    int _unpackCount = 0;
     // By animation value, for _smallMouseY and _smallSize.
-    QHash<double, QImage> _smallLayers;
+    QHash<double, QByteArray> _packedLayers;
     double _smallMouseY = 0;
     QSizeF _smallSize;
+    // The layer handed out last, and whether it is still to be packed.
+    std::optional<double> _shownValue;
+    QImage _shown;
+    bool _shownUnpacked = false;
 };
 
 } // namespace tessaro

@@ -51,6 +51,8 @@ private slots:
     void cachedSmoothLayerPaintsTheSamePixels_data();
     void cachedSmoothLayerPaintsTheSamePixels();
     void smoothLayerIsWorkedOutOnlyWhenItChanges();
+    void keptLayersArePackedWithoutLoss();
+    void layerOnShowIsNeitherPackedNorUnpackedAgain();
 };
 
 void TestBackdropPainters::sameInputsPaintTheSameImage()
@@ -286,6 +288,48 @@ void TestBackdropPainters::smoothLayerIsWorkedOutOnlyWhenItChanges()
     const int blurs = cache.blurCount();
     cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200));
     QCOMPARE(cache.blurCount(), blurs + 1);
+}
+
+void TestBackdropPainters::keptLayersArePackedWithoutLoss()
+{
+    // A whole cycle of the sign-in stage on a 1366 by 768 screen, then the next cycle.
+    const QSizeF size(1366, 768);
+    constexpr int cycle = 60;
+    AuroraSmoothLayerCache cache;
+    const qsizetype layerBytes = cache.layer(AuroraMatrixPainter(0, 400, 300), size).sizeInBytes();
+    for (int i = 1; i < cycle; ++i)
+        cache.layer(AuroraMatrixPainter(double(i) / cycle, 400, 300), size);
+    QVERIFY2(cache.heldBytes() < cycle * layerBytes / 3,
+             qPrintable(QStringLiteral("%1 bytes held for %2 layers of %3")
+                            .arg(cache.heldBytes())
+                            .arg(cycle)
+                            .arg(layerBytes)));
+    for (int i = 0; i < cycle; ++i) {
+        const AuroraMatrixPainter aurora(double(i) / cycle, 400, 300);
+        QCOMPARE(cache.layer(aurora, size), aurora.smoothLayer(size));
+    }
+    QCOMPARE(cache.blurCount(), cycle);
+}
+
+void TestBackdropPainters::layerOnShowIsNeitherPackedNorUnpackedAgain()
+{
+    const QSizeF size(320, 200);
+    AuroraSmoothLayerCache cache;
+    cache.layer(AuroraMatrixPainter(0.1, 100, 50), size);
+    cache.layer(AuroraMatrixPainter(0.2, 100, 50), size);
+    cache.layer(AuroraMatrixPainter(0.1, 100, 50), size);
+    QCOMPARE(cache.unpackCount(), 1);
+    // The frames between two steps of the bands move only the particles.
+    for (int frame = 0; frame < 5; ++frame)
+        cache.layer(AuroraMatrixPainter(0.1, 100 + frame, 50), size);
+    QCOMPARE(cache.unpackCount(), 1);
+
+    // While the pointer moves up and down, each layer is dropped unpacked.
+    for (int frame = 0; frame < 5; ++frame)
+        cache.layer(AuroraMatrixPainter(0.1 * frame, 100, 60 + frame), size);
+    const qsizetype shownBytes = cache.layer(AuroraMatrixPainter(0.4, 100, 64), size).sizeInBytes();
+    QCOMPARE(cache.heldBytes(), shownBytes);
+    QCOMPARE(cache.unpackCount(), 1);
 }
 
 TESSARO_TEST(TestBackdropPainters)

@@ -158,6 +158,23 @@ private:
     }
 };
 
+// The buttons that switch `page` to those of its views that hold controls of their own
+// beyond what the page shows first. Views are the same for every business: one
+// business walks them.
+QStringList viewsOf(int page, const QString &businessType)
+{
+    if (businessType != QLatin1String("distributor"))
+        return {};
+    switch (page) {
+    case shellpage::reports:
+        return {QStringLiteral("Stock")};
+    case shellpage::settings:
+        return {QStringLiteral("Invoice Settings")};
+    default:
+        return {};
+    }
+}
+
 // One page as the screen reader found it: its objects by role, in the order of the walk.
 struct ReadPage
 {
@@ -185,6 +202,9 @@ private:
     std::optional<ReadPage> readShownPage(ScreenReader &reader, const Node &left, QString *why);
     // What a screen reader misses of the page's controls and tables.
     QStringList pageFaults(ScreenReader &reader, const ReadPage &read);
+    // What a screen reader misses of what the page shows, a box changed by keys
+    // included; `movedIn` is set when the keys went into the page to change one.
+    QStringList shownFaults(ReadClient &read, const ReadPage &shown, bool *movedIn);
     // Changes the first box that Tab reaches by keys, and what the reader missed of it.
     QStringList boxChangeFaults(ReadClient &read, const ReadPage &shown);
     // Types into a cell of the retail counter's grid, and what the reader missed of it.
@@ -255,8 +275,19 @@ QStringList TestScreenReader::pageFaults(ScreenReader &reader, const ReadPage &r
         if (role == checkBoxRole || role == textRole)
             continue;
         const QString shown = reader.shownValue(control);
-        if (shown.isEmpty() || shown == named)
+        if (shown.isEmpty() || shown == named) {
             faults << QStringLiteral("a control whose value is not heard: ") + reader.described(control);
+            continue;
+        }
+        // A box that cannot be typed in shows one of its items once one is chosen.
+        const QStringList items =
+            role == comboBoxRole && !reader.hasState(control, ScreenReader::stateEditable)
+                ? reader.listItems(control)
+                : QStringList();
+        if (!items.isEmpty() && !items.contains(shown))
+            faults << QStringLiteral("a box heard showing none of its items (%1): ")
+                              .arg(items.join(QStringLiteral(" | ")))
+                          + reader.described(control);
     }
     for (const Node &table : read.tables) {
         const int columns = reader.columnCount(table);
@@ -275,6 +306,19 @@ QStringList TestScreenReader::pageFaults(ScreenReader &reader, const ReadPage &r
                 faults << QStringLiteral("column %1 of the table \"%2\" has no header to move to")
                               .arg(QString::number(column), reader.name(table));
         }
+    }
+    return faults;
+}
+
+QStringList TestScreenReader::shownFaults(ReadClient &read, const ReadPage &shown, bool *movedIn)
+{
+    ScreenReader &reader = read.reader;
+    QStringList faults = pageFaults(reader, shown);
+    const bool hasBox = std::any_of(shown.controls.cbegin(), shown.controls.cend(),
+                                    [&](const Node &node) { return reader.roleName(node) == comboBoxRole; });
+    if (hasBox) {
+        faults += boxChangeFaults(read, shown);
+        *movedIn = true;
     }
     return faults;
 }
@@ -417,28 +461,55 @@ void TestScreenReader::everyPageIsHeardAsItIsShown()
         const std::optional<ReadPage> shown = readShownPage(reader, left, &why);
         QVERIFY2(shown, qPrintable(QStringLiteral("the page \"%1\" never showed whole: %2").arg(page, why)));
         read.keepPicture(businessType + QLatin1Char('-') + page);
-        QStringList found = pageFaults(reader, *shown);
-        const auto box =
-            std::find_if(shown->controls.cbegin(), shown->controls.cend(),
-                         [&](const Node &node) { return reader.roleName(node) == comboBoxRole; });
         // From the sidebar the keys go on into the page; back from it, the next entry is
         // nearer backwards.
-        key = QStringLiteral("Tab");
-        if (box != shown->controls.cend()) {
-            found += boxChangeFaults(read, *shown);
-            key = QStringLiteral("shift+Tab");
-        }
+        bool inPage = false;
+        QStringList found = shownFaults(read, *shown, &inPage);
         if (entry.index == shellpage::billing && businessType == QLatin1String("pharmacy")) {
             found += counterCellFaults(read);
-            key = QStringLiteral("shift+Tab");
+            inPage = true;
         }
+        for (const QString &view : viewsOf(entry.index, businessType)) {
+            const QString where = view + QStringLiteral(" view: ");
+            walked.clear();
+            if (!read.tabTo(QStringLiteral("Tab"), view, &walked)) {
+                found << where + QStringLiteral("no Tab reached its button: ")
+                             + walked.join(QStringLiteral(", "));
+                continue;
+            }
+            inPage = true;
+            QVERIFY(read.client->keys(QStringLiteral("space")));
+            std::optional<ReadPage> viewed;
+            // A page may draw its buttons anew for the view: the one on show is asked.
+            if (QTest::qWaitFor(
+                    [&] {
+                        return reader.hasState(reader.shownNamed(checkBoxRole, view),
+                                               ScreenReader::stateChecked);
+                    },
+                    defaultAwaitMs))
+                viewed = readShownPage(reader, {}, &why);
+            if (!viewed) {
+                found << where + QStringLiteral("it never showed whole: ") + why;
+                continue;
+            }
+            read.keepPicture(businessType + QLatin1Char('-') + page + QLatin1Char('-') + view);
+            for (const QString &fault : shownFaults(read, *viewed, &inPage))
+                found << where + fault;
+        }
+        key = inPage ? QStringLiteral("shift+Tab") : QStringLiteral("Tab");
         for (const QString &fault : std::as_const(found))
             faults << page + QStringLiteral(": ") + fault;
         left = shown->page;
     }
     qInfo("%s: %d pages heard in %lld ms", qPrintable(businessType), int(PageRegistry::count()),
           took.elapsed());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Each on a line of its own: a failure's message is cut short.
+    for (const QString &fault : std::as_const(faults))
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(
+        faults.isEmpty(),
+        qPrintable(
+            QStringLiteral("%1 faults, the first: %2").arg(QString::number(faults.size()), faults.value(0))));
     QVERIFY2(read.client->isRunning(), qPrintable(read.client->output()));
 }
 

@@ -97,6 +97,8 @@ public:
     Node focused() const { return _focused; }
 
     // The states of AT-SPI's list that the tests ask about.
+    static constexpr int stateChecked = 4;
+    static constexpr int stateEditable = 7;
     static constexpr int stateFocused = 12;
     static constexpr int stateShowing = 25;
 

@@ -209,6 +209,11 @@ private:
     QStringList boxChangeFaults(ReadClient &read, const ReadPage &shown);
     // Types into a cell of the retail counter's grid, and what the reader missed of it.
     QStringList counterCellFaults(ReadClient &read);
+    // Types into a cell of the purchase lines, and what the reader missed of it.
+    QStringList purchaseCellFaults(ReadClient &read);
+    // Types `typed` where the keys are, into a cell of `column`, and what the reader
+    // missed of it.
+    QStringList typingFaults(ReadClient &read, const QString &typed, const QString &column);
 
     VirtualDisplay _display;
 };
@@ -392,38 +397,74 @@ QStringList TestScreenReader::counterCellFaults(ReadClient &read)
             defaultAwaitMs))
         return {QStringLiteral("the counter searched for no medicine")};
     // Enter takes the first option; the keys go on to its strips cell.
-    qsizetype since = reader.eventCount();
+    // The keys pass through the list of options on their way: the cell is known by the
+    // column it is heard under.
     if (!read.client->keys(QStringLiteral("Return")))
         return {QStringLiteral("the keys could not be sent")};
-    Node cell;
     if (!QTest::qWaitFor(
             [&] {
-                cell = reader.focused();
-                return reader.eventCount() > since && reader.roleName(cell) == textRole
+                const Node cell = reader.focused();
+                return reader.roleName(cell) == textRole
                        && reader.name(cell).startsWith(QLatin1String("Strips"));
             },
             defaultAwaitMs))
-        return {QStringLiteral("the keys did not go to a strips cell: ")
+        return {QStringLiteral("the keys went to no cell heard as a strips cell, the last: ")
                 + reader.described(reader.focused())};
-    since = reader.eventCount();
-    if (!read.client->type(QStringLiteral("3")))
-        return {QStringLiteral("the cell could not be typed")};
-    std::optional<ScreenReader::Event> told;
-    if (!QTest::qWaitFor(
-            [&] {
-                told = read.textChangeSince(cell, since);
-                return told.has_value();
-            },
-            defaultAwaitMs))
-        return {QStringLiteral("typing into the strips cell told a screen reader nothing")};
-    QStringList faults;
-    if (told->text != QLatin1String("3") || reader.text(cell) != QLatin1String("3"))
-        faults << QStringLiteral("the strips cell typed \"3\" is heard as: ") + reader.described(cell);
+    const QStringList faults = typingFaults(read, QStringLiteral("3"), QStringLiteral("Strips"));
     read.keepPicture(QStringLiteral("pharmacy-counter-cell"));
-    // The line goes again, so that no bill is left half made.
+    return faults;
+}
+
+QStringList TestScreenReader::purchaseCellFaults(ReadClient &read)
+{
+    ScreenReader &reader = read.reader;
+    QStringList walked;
+    const QString grid = QStringLiteral("Purchase lines");
+    if (!read.tabUntil(
+            QStringLiteral("Tab"),
+            [&](const Node &node) {
+                return reader.name(node) == grid
+                       || reader.name(node).startsWith(QLatin1String("Medicine Name"));
+            },
+            &walked))
+        return {QStringLiteral("no Tab reached the purchase lines: ") + walked.join(QStringLiteral(", "))};
+    QStringList faults = typingFaults(read, QStringLiteral("Azee"), QStringLiteral("Medicine Name"));
+    read.keepPicture(QStringLiteral("purchase-cell"));
+    // The cell's editor closes without keeping the text.
     if (!read.client->keys(QStringLiteral("Escape")))
         faults << QStringLiteral("the keys could not be sent");
     return faults;
+}
+
+QStringList TestScreenReader::typingFaults(ReadClient &read, const QString &typed, const QString &column)
+{
+    ScreenReader &reader = read.reader;
+    const qsizetype since = reader.eventCount();
+    if (!read.client->type(typed))
+        return {QStringLiteral("the cell could not be typed")};
+    // Whichever object takes the keys (the cell itself, or the editor a table opens over
+    // it) tells of the text as it comes, under the column's name.
+    const auto heard = [&](const Node &node) {
+        return reader.text(node) == typed && reader.name(node).startsWith(column);
+    };
+    std::optional<ScreenReader::Event> told;
+    const bool whole = QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = since; i < reader.eventCount(); ++i) {
+                const ScreenReader::Event &event = reader.events().at(i);
+                if (event.member == QLatin1String("TextChanged") && event.kind == QLatin1String("insert"))
+                    told = event;
+            }
+            return told && heard(told->node);
+        },
+        defaultAwaitMs);
+    if (whole)
+        return {};
+    if (!told)
+        return {QStringLiteral("typing \"%1\" into a cell of %2 told a screen reader nothing")
+                    .arg(typed, column)};
+    return {QStringLiteral("typing \"%1\" into a cell of %2 is heard as: ").arg(typed, column)
+            + reader.described(told->node)};
 }
 
 void TestScreenReader::everyPageIsHeardAsItIsShown_data()
@@ -467,6 +508,10 @@ void TestScreenReader::everyPageIsHeardAsItIsShown()
         QStringList found = shownFaults(read, *shown, &inPage);
         if (entry.index == shellpage::billing && businessType == QLatin1String("pharmacy")) {
             found += counterCellFaults(read);
+            inPage = true;
+        }
+        if (entry.index == shellpage::purchaseEntry && businessType == QLatin1String("distributor")) {
+            found += purchaseCellFaults(read);
             inPage = true;
         }
         for (const QString &view : viewsOf(entry.index, businessType)) {

@@ -474,10 +474,11 @@ void TestScreenReader::everyPageIsHeardAsItIsShown_data()
     QTest::newRow("distributor") << QStringLiteral("distributor");
 }
 
-// On every page of the sidebar, every control whose value is its point is heard with
-// its label and what it shows; a box keeps both after the clerk changes it by keys, and
-// says so when it changes; every table's columns are heard by their headers; and a cell
-// of the counter is heard with its column and what is typed into it.
+// On every page of the sidebar, and every view of one that holds controls of its own,
+// every control whose value is its point is heard with its label and what it shows; a
+// box keeps both after the clerk changes it by keys, and says so when it changes; every
+// table's columns are heard by their headers; and a cell of the counter's grid and of
+// the purchase lines is heard under its column with what is typed into it.
 void TestScreenReader::everyPageIsHeardAsItIsShown()
 {
     QFETCH(QString, businessType);
@@ -525,6 +526,7 @@ void TestScreenReader::everyPageIsHeardAsItIsShown()
             inPage = true;
             QVERIFY(read.client->keys(QStringLiteral("space")));
             std::optional<ReadPage> viewed;
+            why = QStringLiteral("its button was never heard chosen");
             // A page may draw its buttons anew for the view: the one on show is asked.
             if (QTest::qWaitFor(
                     [&] {

@@ -2,12 +2,16 @@
 #include <optional>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "features/auth/login_screen.h"
-#include "features/shell/tst_shell_fixture.h"
+#include "features/session/page_registry.h"
+#include "features/shell/counter_shell.h"
+#include "shared/session/page_index.h"
 #include "support/await_limit.h"
 #include "support/fake_http_server.h"
+#include "support/medicine_replies.h"
 #include "support/real_client.h"
 #include "support/screen_reader.h"
 #include "support/screen_twin.h"
@@ -26,9 +30,18 @@ namespace {
 const QSize counterScreen(1366, 768);
 const QString shots = QStringLiteral("/tmp/screen-reader-shots");
 const QString comboBoxRole = QStringLiteral("combo box");
-// The controls whose value is their point, by AT-SPI's role names.
-const QStringList valueRoles{comboBoxRole, QStringLiteral("spin button"), QStringLiteral("check box")};
-// No page needs more Tabs than this to reach a control from the sidebar.
+const QString checkBoxRole = QStringLiteral("check box");
+const QString textRole = QStringLiteral("text");
+const QString tableRole = QStringLiteral("table");
+// The shell shows one page at a time in this pane.
+const QString pagesRole = QStringLiteral("layered pane");
+// The controls whose value is their point, by AT-SPI's role names, and the tables.
+const QStringList walkedRoles{comboBoxRole, QStringLiteral("spin button"), checkBoxRole, textRole, tableRole,
+                              pagesRole};
+// A page still loading shows one of these.
+const QStringList busyRoles{QStringLiteral("progress bar")};
+// No page needs more Tabs than this to reach a control from the sidebar, or the sidebar
+// from a control.
 constexpr int mostTabs = 80;
 
 // The real client signed in by keys, on a screen reader's session, against its own
@@ -44,7 +57,14 @@ public:
         session.businessType = businessType;
         server.setReply("POST", QStringLiteral("/api/v1/auth/login"),
                         FakeReply::json(200, TestEnvironment::signInReply(session)));
-        shell::scriptPageReplies(server);
+        // A row in every table, so that a reader meets cells under the headers.
+        shell::scriptWalkReplies(server);
+        // The counter's search finds one medicine it can sell.
+        server.setHandler("GET", api("/medicines"), [](const RecordedRequest &request) {
+            if (request.queryValue("search").isEmpty())
+                return FakeReply::json(200, medicinePageReply({"Azee", "Dolo 650"}));
+            return shell::dataReply(QJsonArray{sellableMedicineRow(1, "Paracetamol 500")});
+        });
         client = std::make_unique<RealClient>(display, server.baseUrl());
         client->useSessionBus(reader.sessionBusAddress());
         if (!client->start(error) || !client->resizeWindow(counterScreen)) {
@@ -70,24 +90,31 @@ public:
         return true;
     }
 
-    // Presses Tab until the screen reader hears the keys land on `name`, each press
-    // awaited by its focus event; the names passed on the way in `walked`.
-    bool tabTo(const QString &target, QStringList *walked)
+    // Presses `key` (Tab or shift+Tab) until the screen reader hears the keys land on
+    // an object that `wanted` takes, each press awaited by its focus event; the objects
+    // passed on the way in `walked`.
+    template <typename Wanted> bool tabUntil(const QString &key, Wanted wanted, QStringList *walked)
     {
         for (int presses = 0; presses < mostTabs; ++presses) {
             const qsizetype before = reader.eventCount();
-            if (!client->keys(QStringLiteral("Tab")))
+            if (!client->keys(key))
                 return false;
             if (!QTest::qWaitFor([&] { return focusEventSince(before); }, defaultAwaitMs)) {
-                walked->append(QStringLiteral("<Tab told no screen reader where the keys went>"));
+                walked->append(QStringLiteral("<%1 told no screen reader where the keys went>").arg(key));
                 return false;
             }
-            const QString now = reader.name(reader.focused());
-            walked->append(now);
-            if (now == target)
+            const Node now = reader.focused();
+            walked->append(reader.name(now));
+            if (wanted(now))
                 return true;
         }
         return false;
+    }
+
+    bool tabTo(const QString &key, const QString &target, QStringList *walked)
+    {
+        return tabUntil(
+            key, [&](const Node &node) { return reader.name(node) == target; }, walked);
     }
 
     // The first text change `node` announced after the first `since` events.
@@ -131,6 +158,31 @@ private:
     }
 };
 
+// The buttons that switch `page` to those of its views that hold controls of their own
+// beyond what the page shows first. Views are the same for every business: one
+// business walks them.
+QStringList viewsOf(int page, const QString &businessType)
+{
+    if (businessType != QLatin1String("distributor"))
+        return {};
+    switch (page) {
+    case shellpage::reports:
+        return {QStringLiteral("Stock")};
+    case shellpage::settings:
+        return {QStringLiteral("Invoice Settings")};
+    default:
+        return {};
+    }
+}
+
+// One page as the screen reader found it: its objects by role, in the order of the walk.
+struct ReadPage
+{
+    Node page;
+    QList<Node> controls;
+    QList<Node> tables;
+};
+
 } // namespace
 
 // What a clerk who cannot see the screen hears from Orca: the real client under a
@@ -141,10 +193,28 @@ class TestScreenReader : public QObject
 
 private slots:
     void initTestCase();
-    void aPageIsHeardAsItIsShown_data();
-    void aPageIsHeardAsItIsShown();
+    void everyPageIsHeardAsItIsShown_data();
+    void everyPageIsHeardAsItIsShown();
 
 private:
+    // The page the shell shows now, once it is another than `left` and holds nothing
+    // still loading; a null page when none comes.
+    std::optional<ReadPage> readShownPage(ScreenReader &reader, const Node &left, QString *why);
+    // What a screen reader misses of the page's controls and tables.
+    QStringList pageFaults(ScreenReader &reader, const ReadPage &read);
+    // What a screen reader misses of what the page shows, a box changed by keys
+    // included; `movedIn` is set when the keys went into the page to change one.
+    QStringList shownFaults(ReadClient &read, const ReadPage &shown, bool *movedIn);
+    // Changes the first box that Tab reaches by keys, and what the reader missed of it.
+    QStringList boxChangeFaults(ReadClient &read, const ReadPage &shown);
+    // Types into a cell of the retail counter's grid, and what the reader missed of it.
+    QStringList counterCellFaults(ReadClient &read);
+    // Types into a cell of the purchase lines, and what the reader missed of it.
+    QStringList purchaseCellFaults(ReadClient &read);
+    // Types `typed` where the keys are, into a cell of `column`, and what the reader
+    // missed of it.
+    QStringList typingFaults(ReadClient &read, const QString &typed, const QString &column);
+
     VirtualDisplay _display;
 };
 
@@ -154,102 +224,82 @@ void TestScreenReader::initTestCase()
     QVERIFY2(_display.start(&error), qPrintable(error));
 }
 
-void TestScreenReader::aPageIsHeardAsItIsShown_data()
+std::optional<ReadPage> TestScreenReader::readShownPage(ScreenReader &reader, const Node &left, QString *why)
 {
-    QTest::addColumn<QString>("businessType");
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("before");
-    // The keys that change the box, and what it shows after them.
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("stock filter") << QStringLiteral("pharmacy") << QStringLiteral("Medicine Stock")
-                                  << QStringLiteral("Stock filter") << QStringLiteral("Stock filter")
-                                  << QStringLiteral("In Stock Only") << QStringLiteral("Down")
-                                  << QStringLiteral("Out of Stock Only");
-    QTest::newRow("wholesale GST type")
-        << QStringLiteral("distributor") << QStringLiteral("Wholesale Billing") << QStringLiteral("GST Type")
-        << QStringLiteral("GST Type:") << QStringLiteral("Intrastate (CGST + SGST)") << QStringLiteral("Down")
-        << QStringLiteral("Interstate (IGST)");
-    QTest::newRow("return status") << QStringLiteral("pharmacy") << QStringLiteral("Purchase Returns")
-                                   << QStringLiteral("Status") << QStringLiteral("Status")
-                                   << QStringLiteral("All Statuses") << QStringLiteral("Down")
-                                   << QStringLiteral("Completed");
+    ReadPage read;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            read = {};
+            int panes = 0;
+            bool inPage = false;
+            for (const Node &node : reader.shown(walkedRoles + busyRoles)) {
+                const QString role = reader.roleName(node);
+                // The window's pane shows the shell; the shell's, inside it, the page.
+                if (role == pagesRole && ++panes == 2) {
+                    for (const Node &child : reader.children(node)) {
+                        if (reader.hasState(child, ScreenReader::stateShowing))
+                            read.page = child;
+                    }
+                    inPage = true;
+                } else if (!inPage) {
+                    continue;
+                } else if (busyRoles.contains(role)) {
+                    if (!reader.isBusyIndicator(node))
+                        continue;
+                    *why = QStringLiteral("it still shows ") + reader.described(node);
+                    return false;
+                } else if (role == tableRole) {
+                    read.tables.append(node);
+                } else if (role != pagesRole) {
+                    read.controls.append(node);
+                }
+            }
+            *why = read.page.isNull()
+                       ? QStringLiteral("the shell shows no page")
+                       : QStringLiteral("the shell still shows ") + reader.described(read.page);
+            return !read.page.isNull() && read.page != left;
+        },
+        defaultAwaitMs);
+    if (!shown)
+        return std::nullopt;
+    return read;
 }
 
-// Every control whose value is its point is heard with its label and what it shows;
-// a box keeps both after the clerk changes it by keys, and says so when it changes;
-// every table's columns are heard by their headers.
-void TestScreenReader::aPageIsHeardAsItIsShown()
+QStringList TestScreenReader::pageFaults(ScreenReader &reader, const ReadPage &read)
 {
-    QFETCH(QString, businessType);
-    QFETCH(QString, page);
-    QFETCH(QString, box);
-    QFETCH(QString, label);
-    QFETCH(QString, before);
-    QFETCH(QString, keys);
-    QFETCH(QString, after);
-    ReadClient read;
-    QString error;
-    QVERIFY2(read.start(_display, businessType, &error), qPrintable(error));
-    ScreenReader &reader = read.reader;
-
-    QStringList walked;
-    QVERIFY2(read.tabTo(page, &walked),
-             qPrintable(QStringLiteral("no Tab reached the page's entry \"%1\": %2")
-                            .arg(page, walked.join(QStringLiteral(", ")))));
-    QVERIFY(read.client->keys(QStringLiteral("Return")));
-    Node shownBox;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     shownBox = reader.shownNamed(comboBoxRole, box);
-                     return !shownBox.isNull();
-                 },
-                 defaultAwaitMs),
-             qPrintable(QStringLiteral("no box named \"%1\" is shown on %2").arg(box, page)));
-    read.keepPicture(QTest::currentDataTag());
-
-    const QList<Node> controls = reader.shown(valueRoles);
-    QVERIFY(!controls.isEmpty());
-    for (const Node &control : controls) {
+    QStringList faults;
+    for (const Node &control : read.controls) {
         const QString role = reader.roleName(control);
         const QString named = reader.label(control);
-        // A check box's value is its checked state, which the bridge always passes on.
-        const QString shown =
-            role == QLatin1String("check box") ? QStringLiteral("-") : reader.shownValue(control);
-        QVERIFY2(
-            !named.isEmpty() && !shown.isEmpty() && shown != named,
-            qPrintable(
-                QStringLiteral("on %1 a screen reader hears only: %2").arg(page, reader.described(control))));
+        if (named.isEmpty()) {
+            faults << QStringLiteral("a control without a label: ") + reader.described(control);
+            continue;
+        }
+        // A check box's value is its checked state, which the bridge always passes on; a
+        // field's is its text, empty or not, which it passes on as text.
+        if (role == checkBoxRole || role == textRole)
+            continue;
+        const QString shown = reader.shownValue(control);
+        if (shown.isEmpty() || shown == named) {
+            faults << QStringLiteral("a control whose value is not heard: ") + reader.described(control);
+            continue;
+        }
+        // A box that cannot be typed in shows one of its items once one is chosen.
+        const QStringList items =
+            role == comboBoxRole && !reader.hasState(control, ScreenReader::stateEditable)
+                ? reader.listItems(control)
+                : QStringList();
+        if (!items.isEmpty() && !items.contains(shown))
+            faults << QStringLiteral("a box heard showing none of its items (%1): ")
+                              .arg(items.join(QStringLiteral(" | ")))
+                          + reader.described(control);
     }
-    QCOMPARE(reader.label(shownBox), label);
-    QCOMPARE(reader.shownValue(shownBox), before);
-
-    walked.clear();
-    QVERIFY2(
-        read.tabTo(box, &walked),
-        qPrintable(
-            QStringLiteral("no Tab reached the box \"%1\": %2").arg(box, walked.join(QStringLiteral(", ")))));
-    QCOMPARE(reader.focused(), shownBox);
-    const qsizetype since = reader.eventCount();
-    QVERIFY(read.client->keys(keys));
-    std::optional<ScreenReader::Event> told;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     told = read.textChangeSince(shownBox, since);
-                     return told.has_value();
-                 },
-                 defaultAwaitMs),
-             qPrintable(
-                 QStringLiteral("the box \"%1\" changed by %2 told a screen reader nothing").arg(box, keys)));
-    QCOMPARE(told->text, after);
-    QCOMPARE(reader.label(shownBox), label);
-    QCOMPARE(reader.shownValue(shownBox), after);
-
-    for (const Node &table : reader.shown({QStringLiteral("table")})) {
+    for (const Node &table : read.tables) {
         const int columns = reader.columnCount(table);
-        QVERIFY(columns > 0);
+        if (columns <= 0) {
+            faults << QStringLiteral("the table \"%1\" has no columns").arg(reader.name(table));
+            continue;
+        }
         const QStringList headers = reader.headerChildren(table);
         for (int column = 0; column < columns; ++column) {
             // From a cell, as a reader moving along a row asks; a table of no rows has
@@ -257,11 +307,256 @@ void TestScreenReader::aPageIsHeardAsItIsShown()
             QString header = reader.columnHeader(table, column);
             if (header.isEmpty())
                 header = headers.value(column);
-            QVERIFY2(!header.isEmpty(),
-                     qPrintable(QStringLiteral("column %1 of the table \"%2\" on %3 has no header to move to")
-                                    .arg(QString::number(column), reader.name(table), page)));
+            if (header.isEmpty())
+                faults << QStringLiteral("column %1 of the table \"%2\" has no header to move to")
+                              .arg(QString::number(column), reader.name(table));
         }
     }
+    return faults;
+}
+
+QStringList TestScreenReader::shownFaults(ReadClient &read, const ReadPage &shown, bool *movedIn)
+{
+    ScreenReader &reader = read.reader;
+    QStringList faults = pageFaults(reader, shown);
+    const bool hasBox = std::any_of(shown.controls.cbegin(), shown.controls.cend(),
+                                    [&](const Node &node) { return reader.roleName(node) == comboBoxRole; });
+    if (hasBox) {
+        faults += boxChangeFaults(read, shown);
+        *movedIn = true;
+    }
+    return faults;
+}
+
+QStringList TestScreenReader::boxChangeFaults(ReadClient &read, const ReadPage &shown)
+{
+    ScreenReader &reader = read.reader;
+    QStringList walked;
+    if (!read.tabUntil(
+            QStringLiteral("Tab"),
+            [&](const Node &node) {
+                return reader.roleName(node) == comboBoxRole && shown.controls.contains(node);
+            },
+            &walked))
+        return {QStringLiteral("no Tab reached a box of the page: ") + walked.join(QStringLiteral(", "))};
+    const Node box = reader.focused();
+    const QString label = reader.label(box);
+    const QString before = reader.shownValue(box);
+    // The keys move to the next item, or back from the last one.
+    const QStringList items = reader.listItems(box);
+    const qsizetype at = items.indexOf(before);
+    const bool last = at >= 0 && at == items.size() - 1;
+    const QString keys = last ? QStringLiteral("Up") : QStringLiteral("Down");
+    const QString expected = at >= 0 ? items.value(last ? at - 1 : at + 1) : QString();
+    const qsizetype since = reader.eventCount();
+    if (!read.client->keys(keys))
+        return {QStringLiteral("the keys could not be sent")};
+    std::optional<ScreenReader::Event> told;
+    const QString heard = QStringLiteral("the box \"%1\" showing \"%2\" (items %3), changed by %4, ")
+                              .arg(label, before, items.join(QStringLiteral(" | ")), keys);
+    if (!QTest::qWaitFor(
+            [&] {
+                told = read.textChangeSince(box, since);
+                return told.has_value();
+            },
+            defaultAwaitMs))
+        return {heard + QStringLiteral("told a screen reader nothing")};
+    QStringList faults;
+    const QString after = reader.shownValue(box);
+    if (after == before || (!expected.isEmpty() && after != expected))
+        faults << heard + QStringLiteral("is heard showing \"%1\"").arg(after);
+    if (told->text != after)
+        faults << heard + QStringLiteral("told \"%1\" as its change").arg(told->text);
+    if (reader.label(box) != label)
+        faults << heard + QStringLiteral("lost its label: ") + reader.described(box);
+    return faults;
+}
+
+QStringList TestScreenReader::counterCellFaults(ReadClient &read)
+{
+    ScreenReader &reader = read.reader;
+    QStringList walked;
+    if (!read.tabUntil(
+            QStringLiteral("Tab"),
+            [&](const Node &node) {
+                return reader.roleName(node) == textRole
+                       && reader.name(node) == QLatin1String("Medicine search");
+            },
+            &walked))
+        return {QStringLiteral("no Tab reached the medicine search: ") + walked.join(QStringLiteral(", "))};
+    if (!read.client->type(QStringLiteral("Para")))
+        return {QStringLiteral("the search could not be typed")};
+    if (!QTest::qWaitFor(
+            [&] {
+                for (const RecordedRequest &request : read.server.requestsTo("GET", api("/medicines"))) {
+                    if (request.queryValue("search") == QLatin1String("Para"))
+                        return true;
+                }
+                return false;
+            },
+            defaultAwaitMs))
+        return {QStringLiteral("the counter searched for no medicine")};
+    // Enter takes the first option; the keys go on to its strips cell.
+    // The keys pass through the list of options on their way: the cell is known by the
+    // column it is heard under.
+    if (!read.client->keys(QStringLiteral("Return")))
+        return {QStringLiteral("the keys could not be sent")};
+    if (!QTest::qWaitFor(
+            [&] {
+                const Node cell = reader.focused();
+                return reader.roleName(cell) == textRole
+                       && reader.name(cell).startsWith(QLatin1String("Strips"));
+            },
+            defaultAwaitMs))
+        return {QStringLiteral("the keys went to no cell heard as a strips cell, the last: ")
+                + reader.described(reader.focused())};
+    const QStringList faults = typingFaults(read, QStringLiteral("3"), QStringLiteral("Strips"));
+    read.keepPicture(QStringLiteral("pharmacy-counter-cell"));
+    return faults;
+}
+
+QStringList TestScreenReader::purchaseCellFaults(ReadClient &read)
+{
+    ScreenReader &reader = read.reader;
+    QStringList walked;
+    const QString grid = QStringLiteral("Purchase lines");
+    if (!read.tabUntil(
+            QStringLiteral("Tab"),
+            [&](const Node &node) {
+                return reader.name(node) == grid
+                       || reader.name(node).startsWith(QLatin1String("Medicine Name"));
+            },
+            &walked))
+        return {QStringLiteral("no Tab reached the purchase lines: ") + walked.join(QStringLiteral(", "))};
+    QStringList faults = typingFaults(read, QStringLiteral("Azee"), QStringLiteral("Medicine Name"));
+    read.keepPicture(QStringLiteral("purchase-cell"));
+    // The cell's editor closes without keeping the text.
+    if (!read.client->keys(QStringLiteral("Escape")))
+        faults << QStringLiteral("the keys could not be sent");
+    return faults;
+}
+
+QStringList TestScreenReader::typingFaults(ReadClient &read, const QString &typed, const QString &column)
+{
+    ScreenReader &reader = read.reader;
+    const qsizetype since = reader.eventCount();
+    if (!read.client->type(typed))
+        return {QStringLiteral("the cell could not be typed")};
+    // Whichever object takes the keys (the cell itself, or the editor a table opens over
+    // it) tells of the text as it comes, under the column's name.
+    const auto heard = [&](const Node &node) {
+        return reader.text(node) == typed && reader.name(node).startsWith(column);
+    };
+    std::optional<ScreenReader::Event> told;
+    const bool whole = QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = since; i < reader.eventCount(); ++i) {
+                const ScreenReader::Event &event = reader.events().at(i);
+                if (event.member == QLatin1String("TextChanged") && event.kind == QLatin1String("insert"))
+                    told = event;
+            }
+            return told && heard(told->node);
+        },
+        defaultAwaitMs);
+    if (whole)
+        return {};
+    if (!told)
+        return {QStringLiteral("typing \"%1\" into a cell of %2 told a screen reader nothing")
+                    .arg(typed, column)};
+    return {QStringLiteral("typing \"%1\" into a cell of %2 is heard as: ").arg(typed, column)
+            + reader.described(told->node)};
+}
+
+void TestScreenReader::everyPageIsHeardAsItIsShown_data()
+{
+    QTest::addColumn<QString>("businessType");
+    QTest::newRow("pharmacy") << QStringLiteral("pharmacy");
+    QTest::newRow("distributor") << QStringLiteral("distributor");
+}
+
+// On every page of the sidebar, and every view of one that holds controls of its own,
+// every control whose value is its point is heard with its label and what it shows; a
+// box keeps both after the clerk changes it by keys, and says so when it changes; every
+// table's columns are heard by their headers; and a cell of the counter's grid and of
+// the purchase lines is heard under its column with what is typed into it.
+void TestScreenReader::everyPageIsHeardAsItIsShown()
+{
+    QFETCH(QString, businessType);
+    QElapsedTimer took;
+    took.start();
+    ReadClient read;
+    QString error;
+    QVERIFY2(read.start(_display, businessType, &error), qPrintable(error));
+    ScreenReader &reader = read.reader;
+
+    QStringList faults;
+    Node left;
+    QString key = QStringLiteral("Tab");
+    for (const PageEntry &entry : PageRegistry::pages()) {
+        const QString page = entry.navItem(businessType).label;
+        QStringList walked;
+        QVERIFY2(read.tabTo(key, page, &walked),
+                 qPrintable(QStringLiteral("no %1 reached the page's entry \"%2\": %3")
+                                .arg(key, page, walked.join(QStringLiteral(", ")))));
+        QVERIFY(read.client->keys(QStringLiteral("Return")));
+        QString why;
+        const std::optional<ReadPage> shown = readShownPage(reader, left, &why);
+        QVERIFY2(shown, qPrintable(QStringLiteral("the page \"%1\" never showed whole: %2").arg(page, why)));
+        read.keepPicture(businessType + QLatin1Char('-') + page);
+        // From the sidebar the keys go on into the page; back from it, the next entry is
+        // nearer backwards.
+        bool inPage = false;
+        QStringList found = shownFaults(read, *shown, &inPage);
+        if (entry.index == shellpage::billing && businessType == QLatin1String("pharmacy")) {
+            found += counterCellFaults(read);
+            inPage = true;
+        }
+        if (entry.index == shellpage::purchaseEntry && businessType == QLatin1String("distributor")) {
+            found += purchaseCellFaults(read);
+            inPage = true;
+        }
+        for (const QString &view : viewsOf(entry.index, businessType)) {
+            const QString where = view + QStringLiteral(" view: ");
+            walked.clear();
+            if (!read.tabTo(QStringLiteral("Tab"), view, &walked)) {
+                found << where + QStringLiteral("no Tab reached its button: ")
+                             + walked.join(QStringLiteral(", "));
+                continue;
+            }
+            inPage = true;
+            QVERIFY(read.client->keys(QStringLiteral("space")));
+            std::optional<ReadPage> viewed;
+            why = QStringLiteral("its button was never heard chosen");
+            // A page may draw its buttons anew for the view: the one on show is asked.
+            if (QTest::qWaitFor(
+                    [&] {
+                        return reader.hasState(reader.shownNamed(checkBoxRole, view),
+                                               ScreenReader::stateChecked);
+                    },
+                    defaultAwaitMs))
+                viewed = readShownPage(reader, {}, &why);
+            if (!viewed) {
+                found << where + QStringLiteral("it never showed whole: ") + why;
+                continue;
+            }
+            read.keepPicture(businessType + QLatin1Char('-') + page + QLatin1Char('-') + view);
+            for (const QString &fault : shownFaults(read, *viewed, &inPage))
+                found << where + fault;
+        }
+        key = inPage ? QStringLiteral("shift+Tab") : QStringLiteral("Tab");
+        for (const QString &fault : std::as_const(found))
+            faults << page + QStringLiteral(": ") + fault;
+        left = shown->page;
+    }
+    qInfo("%s: %d pages heard in %lld ms", qPrintable(businessType), int(PageRegistry::count()),
+          took.elapsed());
+    // Each on a line of its own: a failure's message is cut short.
+    for (const QString &fault : std::as_const(faults))
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(
+        faults.isEmpty(),
+        qPrintable(
+            QStringLiteral("%1 faults, the first: %2").arg(QString::number(faults.size()), faults.value(0))));
     QVERIFY2(read.client->isRunning(), qPrintable(read.client->output()));
 }
 

@@ -386,6 +386,27 @@ QStringList ScreenReader::headerChildren(const Node &table)
     return headers;
 }
 
+bool ScreenReader::isBusyIndicator(const Node &node)
+{
+    const QString value = QStringLiteral("org.a11y.atspi.Value");
+    const QVariant least = property(node, value, QStringLiteral("MinimumValue"));
+    return least.isValid() && least == property(node, value, QStringLiteral("MaximumValue"));
+}
+
+QStringList ScreenReader::listItems(const Node &box)
+{
+    QStringList items;
+    for (const Node &list : children(box)) {
+        if (roleName(list) != QLatin1String("list"))
+            continue;
+        for (const Node &item : children(list)) {
+            if (roleName(item) == QLatin1String("list item"))
+                items << name(item);
+        }
+    }
+    return items;
+}
+
 QString ScreenReader::label(const Node &node)
 {
     const QList<Node> labels = labelledBy(node);

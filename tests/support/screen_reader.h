@@ -75,6 +75,11 @@ public:
     // The names of the column headers among a table's children, in their order: how a
     // reader walking a table of no rows meets its columns.
     QStringList headerChildren(const Node &table);
+    // Whether the progress bar `node` tells of work of no known length, as a busy
+    // indicator does: its least and greatest values are one.
+    bool isBusyIndicator(const Node &node);
+    // The names of the items in the list a box opens, in their order.
+    QStringList listItems(const Node &box);
 
     // What a screen reader gives as the label of `node`: the name of the object that
     // labels it, or else its own name.
@@ -92,6 +97,8 @@ public:
     Node focused() const { return _focused; }
 
     // The states of AT-SPI's list that the tests ask about.
+    static constexpr int stateChecked = 4;
+    static constexpr int stateEditable = 7;
     static constexpr int stateFocused = 12;
     static constexpr int stateShowing = 25;
 

@@ -90,23 +90,23 @@ Confidence cellConfidence(const PurchaseLine &line, int column)
     return confidence ? *confidence : fullConfidence;
 }
 
-QString cellAccessibleName(int column, int row)
+QString spokenColumnHeader(int column)
 {
-    QString caption;
     switch (column) {
     case MarkColumn:
-        caption = QStringLiteral("Status");
-        break;
+        return QStringLiteral("Status");
     case AmountColumn:
-        caption = QStringLiteral("Line Total");
-        break;
+        return QStringLiteral("Line Total");
     case RemoveColumn:
-        caption = QStringLiteral("Remove line");
-        break;
+        return QStringLiteral("Remove line");
     default:
-        caption = columnHeader(column);
+        return columnHeader(column);
     }
-    return QStringLiteral("%1, line %2").arg(caption, QString::number(row + 1));
+}
+
+QString cellAccessibleName(int column, int row)
+{
+    return QStringLiteral("%1, line %2").arg(spokenColumnHeader(column), QString::number(row + 1));
 }
 
 ConfidenceLook confidenceLook(Confidence confidence)

@@ -43,6 +43,9 @@ bool isMasterColumn(int column);
 // The columns the user types or chooses in.
 bool isEditableColumn(int column);
 QString columnHeader(int column);
+// The column's name as a screen reader says it: the mark and the remove button have
+// none to read on screen.
+QString spokenColumnHeader(int column);
 QString columnHint(int column);
 int columnWidth(int column);
 bool isNumericColumn(int column);

@@ -265,6 +265,8 @@ QVariant PurchaseLinesModel::headerData(int section, Qt::Orientation orientation
         return {};
     if (role == Qt::DisplayRole)
         return columnHeader(section);
+    if (role == Qt::AccessibleTextRole)
+        return spokenColumnHeader(section);
     if (role == Qt::TextAlignmentRole && section == AmountColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

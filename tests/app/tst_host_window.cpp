@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
+#include "features/auth/login_screen.h"
 #include "features/billing/billing_repository.h"
 #include "features/counters/reopened_bills.h"
 #include "features/customer_console/customer_console_state.h"
@@ -24,7 +26,11 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/navigator.h"
 #include "support/async.h"
+#include "support/client_database_file.h"
+#include "support/damaged_database.h"
+#include "support/real_client.h"
 #include "support/replies_settled.h"
+#include "support/screen_twin.h"
 #include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
@@ -172,6 +178,7 @@ private slots:
     void closingAsksWhatSigningOutAsks();
     void theSignInScreenClosesAtOnce();
     void aWindowThatGoesWhileAskingTakesTheQuestion();
+    void theRealClientAsksBeforeItEnds();
 };
 
 void TestHostWindow::init()
@@ -292,6 +299,54 @@ void TestHostWindow::aWindowThatGoesWhileAskingTakesTheQuestion()
     QVERIFY(!asked);
     client.env.drain();
     QVERIFY(!QSettings().contains(HostWindow::geometryKey()));
+}
+
+// Through the window system, on the real client at the counter's size: the window
+// manager's close (the close button, Alt+F4) asks, the keys start on "Keep working",
+// Enter keeps the client and Shift+Tab, Enter ends it, the bills still in its file.
+void TestHostWindow::theRealClientAsksBeforeItEnds()
+{
+    const QSize counterScreen(1366, 768);
+    VirtualDisplay display;
+    QString error;
+    QVERIFY2(display.start(&error, counterScreen), qPrintable(error));
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    server.setReply("POST", "/api/v1/auth/login",
+                    FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
+    // The bills stay waiting: their push is taken and never answered.
+    server.setReply("POST", "/api/v1/sync/push/offline-invoices", FakeReply::silence());
+    RealClient client(display, server.baseUrl());
+    const QString documents = QDir(client.homePath()).filePath("Documents");
+    QVERIFY(QDir().mkpath(documents));
+    const QString file = QDir(documents).filePath("tessaro.db");
+    writeQueuedBillsDatabase(file, {"ref-a", "ref-b"});
+    QVERIFY2(client.start(&error), qPrintable(error));
+    {
+        ScreenTwin<LoginScreen> login(client.windowSize());
+        QVERIFY(client.click(login.centre("loginEmail")) && client.type("clerk@example.com")
+                && client.keys("Tab") && client.type("Secret 1!") && client.keys("Tab Return"));
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return !server.requestsTo("GET", "/api/v1/settings/company").isEmpty(); },
+                             defaultAwaitMs),
+             qPrintable(client.output()));
+
+    const QString asked = QStringLiteral("^Close with bills waiting");
+    const auto askedToClose = [&] {
+        return client.askToClose()
+               && QTest::qWaitFor([&] { return client.focusIsOn(asked); }, defaultAwaitMs);
+    };
+    QVERIFY2(askedToClose(), qPrintable(client.output()));
+    client.grab(QDir::temp().filePath(QStringLiteral("close-asked.png")));
+    QVERIFY(client.keys("Return"));
+    QVERIFY(QTest::qWaitFor([&] { return client.windowTitled(asked).isEmpty(); }, defaultAwaitMs));
+    // Still there: it asks again.
+    QVERIFY2(askedToClose(), qPrintable(client.output()));
+    QVERIFY(client.keys("shift+Tab Return"));
+    QVERIFY2(QTest::qWaitFor([&] { return !client.isRunning(); }, defaultAwaitMs),
+             qPrintable(client.output()));
+    QCOMPARE(onClosedFile(file, {"SELECT count(*) FROM offline_sync_queue WHERE status = 'pending'"}).toInt(),
+             2);
 }
 
 TESSARO_TEST(TestHostWindow)

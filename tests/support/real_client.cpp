@@ -360,8 +360,12 @@ bool RealClient::askToClose()
     message.data.data32[1] = XCB_CURRENT_TIME;
     if (message.type == XCB_ATOM_NONE || message.data.data32[0] == XCB_ATOM_NONE)
         return false;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    return xcb_flush(connection) > 0;
+    const xcb_void_cookie_t sent = xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char *>(&message));
+    // Waited for, so that the server has passed it on before this connection goes.
+    xcb_generic_error_t *refused = xcb_request_check(connection, sent);
+    free(refused);
+    return !refused;
 }
 
 bool RealClient::resizeWindow(const QSize &size)

@@ -1,14 +1,18 @@
 #include "app/host_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 
 #include "app/client_files.h"
 #include "app/window_channel.h"
+#include "features/session/signed_in_session.h"
+#include "shared/widgets/pending_booking_prompt.h"
 
 namespace tessaro {
 
@@ -54,8 +58,42 @@ void HostWindow::showAsLastLeft()
 
 void HostWindow::closeEvent(QCloseEvent *event)
 {
+    SignedInSession *session = _app->signedInSession();
+    if (session && isVisible() && !std::exchange(_closeAnswered, false)) {
+        // What waits is counted on the database thread: the window stays open until the
+        // count, and the clerk's answer when anything waits, are in.
+        event->ignore();
+        if (!_askingToClose)
+            closeWhenAnswered(*session);
+        return;
+    }
+    _closeAnswered = false;
     rememberGeometry();
     QMainWindow::closeEvent(event);
+}
+
+QCoro::Task<void> HostWindow::closeWhenAnswered(SignedInSession &session)
+{
+    QPointer<HostWindow> self(this);
+    QPointer<SignedInSession> asked(&session);
+    _askingToClose = true;
+    const WaitingWork work = co_await session.waitingWork();
+    // A session that ended meanwhile leaves the sign-in screen, which closes at once.
+    const bool closing = !self || !asked || co_await confirmLeaving(this, Leaving::Close, work);
+    if (!self)
+        co_return;
+    _askingToClose = false;
+    if (!closing)
+        co_return;
+    // Closed from the event loop, never from inside the close event that asked: a count
+    // that is in before its await (nothing waiting) ends this before that event returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _closeAnswered = true;
+            close();
+        },
+        Qt::QueuedConnection);
 }
 
 bool HostWindow::event(QEvent *event)

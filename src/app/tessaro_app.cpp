@@ -60,6 +60,12 @@ void TessaroApp::followSession()
     build();
 }
 
+SignedInSession *TessaroApp::signedInSession() const
+{
+    auto *shell = qobject_cast<ShellScreen *>(_navigator->home());
+    return shell ? &shell->session() : nullptr;
+}
+
 TessaroApp::Home TessaroApp::homeFor(const AuthSession &session)
 {
     if (!session.isLoggedIn())

@@ -6,6 +6,7 @@ namespace tessaro {
 
 class Navigator;
 class ProviderContainer;
+class SignedInSession;
 struct AuthSession;
 
 // The application root: chooses the one home screen from the session (sign-in, terms or
@@ -39,6 +40,8 @@ public:
 
     Navigator *navigator() const { return _navigator; }
     Home currentHome() const { return _currentHome; }
+    // The session the shell shows; none on the sign-in and terms screens.
+    SignedInSession *signedInSession() const;
 
     static Home homeFor(const AuthSession &session);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -331,6 +332,40 @@ bool RealClient::focusIsOn(const QString &title)
     QString focused;
     return !window.isEmpty() && xdotool({QStringLiteral("getwindowfocus")}, &focused)
            && focused.trimmed() == window;
+}
+
+bool RealClient::askToClose()
+{
+    bool known = false;
+    const xcb_window_t window = _window.toUInt(&known);
+    if (!known)
+        return false;
+    xcb_connection_t *connection = xcb_connect(_display.toLocal8Bit().constData(), nullptr);
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection))
+        return false;
+    const auto atom = [connection](const QByteArray &name) -> xcb_atom_t {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return found;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(QByteArrayLiteral("WM_PROTOCOLS"));
+    message.data.data32[0] = atom(QByteArrayLiteral("WM_DELETE_WINDOW"));
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    if (message.type == XCB_ATOM_NONE || message.data.data32[0] == XCB_ATOM_NONE)
+        return false;
+    const xcb_void_cookie_t sent = xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char *>(&message));
+    // Waited for, so that the server has passed it on before this connection goes.
+    xcb_generic_error_t *refused = xcb_request_check(connection, sent);
+    free(refused);
+    return !refused;
 }
 
 bool RealClient::resizeWindow(const QSize &size)

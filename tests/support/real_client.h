@@ -69,6 +69,10 @@ public:
     // Whether the X server gives the keys to the client's window titled `title`.
     bool focusIsOn(const QString &title);
 
+    // Asks the client's main window to close as a window manager does for its close
+    // button or Alt+F4 (WM_DELETE_WINDOW); the virtual display has no manager of its own.
+    bool askToClose();
+
     // Input through the X server; positions are in the window's coordinates.
     bool moveTo(const QPoint &position);
     bool click(const QPoint &position);

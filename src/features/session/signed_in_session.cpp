@@ -1,5 +1,12 @@
 #include "features/session/signed_in_session.h"
 
+#include <QPointer>
+
+#include "base/app_error.h"
+#include "base/debug_log.h"
+#include "core/bookings/booking_actions.h"
+#include "core/state/session_source.h"
+#include "core/sync/offline_sync_queue_service.h"
 #include "features/counters/reopened_bills.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/partner_orders/partner_orders_state.h"
@@ -66,6 +73,32 @@ void SignedInSession::startVisit(int index)
     const PageEntry &page = PageRegistry::at(index);
     if (page.visit)
         page.visit(*this);
+}
+
+QCoro::Task<WaitingWork> SignedInSession::waitingWork()
+{
+    QPointer<SignedInSession> self(this);
+    ProviderContainer &container = _container;
+    WaitingWork work;
+    // A booking that got no answer waits, kept, for the next sign-in of this business.
+    work.pending = container.read(bookingActionsProvider).pendingBookings();
+    // Bills waiting for the server outlive the session; the clerk is told of them all
+    // the same, so that nobody bills them again. A count that fails is no count: the
+    // clerk is asked as if bills wait.
+    try {
+        work.waitingBills = co_await container.read(offlineSyncQueueServiceProvider)
+                                .waitingCount(container.read(sessionSourceProvider).state().tenantId);
+    } catch (...) {
+        work.waitingBills.reset();
+        debugLine(QStringLiteral("DEBUG: Waiting bills could not be counted: ")
+                  + currentExceptionText(std::current_exception()));
+    }
+    // A refused bill reopened on a counter goes back to the list as the counters go.
+    if (self) {
+        for (const QueuedSale &sale : _billStanding->reopenedOnCounters())
+            work.reopenedBills << _billStanding->billText(sale);
+    }
+    co_return work;
 }
 
 QCoro::Task<void> SignedInSession::refreshPage(int index)

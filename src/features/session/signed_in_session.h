@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "shared/session/waiting_work.h"
+
 namespace tessaro {
 
 class BillStandingState;
@@ -42,6 +44,12 @@ public:
     BillStandingState &billStanding() { return *_billStanding; }
     // The refused bills reopened on the counters, for as long as the counters hold them.
     ReopenedBills &reopenedBills() { return *_reopenedBills; }
+
+    // What the session leaves waiting on this computer, as the clerk is asked about it
+    // before a sign-out or a close: the bookings that got no answer, the business's
+    // bills waiting for the server (counted on the database thread; no count when that
+    // fails) and the refused bills reopened on a counter.
+    QCoro::Task<WaitingWork> waitingWork();
 
     // "Refresh Screen" on page `index`: reloads what that page shows; completes when the
     // reload is done.

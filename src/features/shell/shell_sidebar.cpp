@@ -7,17 +7,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/bookings/booking_actions.h"
-#include "core/state/session_source.h"
-#include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
-#include "features/refused_bills/bill_standing_state.h"
 #include "features/session/page_registry.h"
 #include "features/session/shell_state.h"
 #include "features/session/signed_in_session.h"
 #include "features/shell/morvane_animated_header.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/pending_booking_prompt.h"
 #include "features/shell/shell_nav_entry.h"
@@ -162,28 +156,8 @@ QCoro::Task<void> ShellSidebar::signOut()
 {
     QPointer<ShellSidebar> self(this);
     ProviderContainer &container = _state.container();
-    // A booking that got no answer waits, kept, for the next sign-in of this business.
-    const QList<PendingBooking> pending = container.read(bookingActionsProvider).pendingBookings();
-    // Bills waiting for the server outlive the session; the clerk is told of them all
-    // the same, so that nobody bills them again. A count that fails is no count: the
-    // clerk is asked as if bills wait.
-    std::optional<int> waitingBills;
-    try {
-        waitingBills = co_await container.read(offlineSyncQueueServiceProvider)
-                           .waitingCount(container.read(sessionSourceProvider).state().tenantId);
-    } catch (...) {
-        debugLine(QStringLiteral("DEBUG: Waiting bills could not be counted: ")
-                  + currentExceptionText(std::current_exception()));
-    }
-    // A refused bill reopened on a counter goes back to the list: the clerk is asked first.
-    QStringList reopened;
-    if (self) {
-        const BillStandingState &standing = _session.billStanding();
-        for (const QueuedSale &sale : standing.reopenedOnCounters())
-            reopened << standing.billText(sale);
-    }
-    if (!self || !co_await confirmSignOutWithPendingBookings(window(), pending, waitingBills, reopened)
-        || !self)
+    const WaitingWork work = co_await _session.waitingWork();
+    if (!self || !co_await confirmLeaving(window(), Leaving::SignOut, work) || !self)
         co_return;
     // The root shows the sign-in screen once the session is empty; nothing else to do.
     container.read(authStateProvider).logout();

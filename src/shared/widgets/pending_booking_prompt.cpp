@@ -23,6 +23,77 @@ QWidget *frontWindow()
     return QApplication::activeWindow();
 }
 
+// What the question says as the clerk leaves one way or the other: what waits goes
+// nowhere until someone of this business is signed in here again, which after a close
+// is only once the client is started again.
+struct LeavingWords
+{
+    QString go;
+    QString goName;
+    QString stay;
+    QString stayName;
+    QString dialogName;
+    QString keptBookings;
+    QString uncounted;
+    // With the count as %1.
+    QString waiting;
+    // After "The refused bill of <bill>".
+    QString reopened;
+};
+
+LeavingWords leavingWords(Leaving leaving)
+{
+    if (leaving == Leaving::Close) {
+        return {
+            QStringLiteral("Close"),
+            QStringLiteral("closeAnywayButton"),
+            QStringLiteral("Keep working"),
+            QStringLiteral("keepWorkingButton"),
+            QStringLiteral("closePendingDialog"),
+            QStringLiteral(
+                "They are kept on this computer: when the client is next started here with anyone of "
+                "this business signed in, it asks about each of them before it is sent again."),
+            QStringLiteral(
+                "\u2022 The bills waiting for the server could not be counted on this computer: some "
+                "may be waiting. Whatever is kept stays on this computer, and nothing of it is sent "
+                "while the client is closed. It is sent again by itself, and booked once, when the "
+                "client is next started here with anyone of this business signed in and it can be "
+                "read. Do not bill a sale again before then, here or on another computer."),
+            QStringLiteral(
+                "\u2022 %1 bill(s) not yet confirmed by the server stay on this computer, and none "
+                "is sent while the client is closed. They are sent again by themselves, and booked "
+                "once, when the client is next started here with anyone of this business signed "
+                "in. Do not bill them again on another computer."),
+            QStringLiteral(
+                " is reopened on the counter and not billed yet. Its lines leave the counter as the "
+                "client closes; the bill is back on Refused Bills [F8] when the client is next "
+                "started here."),
+        };
+    }
+    return {
+        QStringLiteral("Sign out"),
+        QStringLiteral("signOutAnywayButton"),
+        QStringLiteral("Stay signed in"),
+        QStringLiteral("staySignedInButton"),
+        QStringLiteral("signOutPendingDialog"),
+        QStringLiteral(
+            "They are kept on this computer: the next sign-in of this business here asks about each "
+            "of them before it is sent again."),
+        QStringLiteral(
+            "\u2022 The bills waiting for the server could not be counted on this computer: some may "
+            "be waiting. Whatever is kept stays on this computer, and is sent again by itself, and "
+            "booked once, when anyone of this business is signed in here and it can be read. Do not "
+            "bill a sale again before then."),
+        QStringLiteral(
+            "\u2022 %1 bill(s) not yet confirmed by the server are kept on this computer. They are "
+            "sent again by themselves, and booked once, when anyone of this business is signed in "
+            "here."),
+        QStringLiteral(
+            " is reopened on the counter and not billed yet. Its lines leave the counter; the bill "
+            "goes back to Refused Bills [F8] for the next sign-in."),
+    };
+}
+
 } // namespace
 
 QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question)
@@ -57,58 +128,44 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question)
     co_return outcome == QDialog::Accepted ? *choice : PendingChoice::Leave;
 }
 
-QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending,
-                                                    std::optional<int> waitingBills,
-                                                    QStringList reopenedBills)
+QCoro::Task<bool> confirmLeaving(QWidget *parent, Leaving leaving, WaitingWork work)
 {
-    if (pending.isEmpty() && waitingBills && *waitingBills <= 0 && reopenedBills.isEmpty())
+    if (work.isEmpty())
         co_return true;
+    const LeavingWords words = leavingWords(leaving);
     QStringList named;
-    for (const PendingBooking &booking : std::as_const(pending))
+    for (const PendingBooking &booking : std::as_const(work.pending))
         named << QStringLiteral("\u2022 ") + booking.question();
     QString message = named.join(QLatin1Char('\n'));
-    if (!pending.isEmpty())
-        message +=
-            QStringLiteral("\n\nThey are kept on this computer: the next sign-in of this business here "
-                           "asks about each of them before it is sent again.");
-    // The bills stay safe through a sign-out; the clerk is told they are still on their way.
-    if (!waitingBills) {
+    if (!work.pending.isEmpty())
+        message += QStringLiteral("\n\n") + words.keptBookings;
+    // The bills stay safe either way; the clerk is told they are still on their way.
+    if (!work.waitingBills) {
         if (!message.isEmpty())
             message += QStringLiteral("\n\n");
-        message += QStringLiteral("\u2022 The bills waiting for the server could not be counted on this "
-                                  "computer: some may be waiting. Whatever is kept stays on this computer, "
-                                  "and is sent again by itself, and booked once, when anyone of this "
-                                  "business is signed in here and it can be read. Do not bill a sale again "
-                                  "before then.");
-    } else if (*waitingBills > 0) {
+        message += words.uncounted;
+    } else if (*work.waitingBills > 0) {
         if (!message.isEmpty())
             message += QStringLiteral("\n\n");
-        message +=
-            QStringLiteral("\u2022 %1 bill(s) not yet confirmed by the server are kept on this computer. "
-                           "They are sent again by themselves, and booked once, when anyone of this "
-                           "business is signed in here.")
-                .arg(*waitingBills);
+        message += words.waiting.arg(*work.waitingBills);
     }
-    // The counter's lines go with the session; the bill itself stays listed.
-    for (const QString &bill : std::as_const(reopenedBills)) {
+    // The counter's lines go; the bill itself stays listed.
+    for (const QString &bill : std::as_const(work.reopenedBills)) {
         if (!message.isEmpty())
             message += QStringLiteral("\n\n");
-        message +=
-            QStringLiteral("\u2022 The refused bill of ") + bill
-            + QStringLiteral(" is reopened on the counter and not billed yet. Its lines leave the "
-                             "counter; the bill goes back to Refused Bills [F8] for the next sign-in.");
+        message += QStringLiteral("\u2022 The refused bill of ") + bill + words.reopened;
     }
-    const QString title = !reopenedBills.isEmpty()
-                              ? QStringLiteral("Sign out with a reopened bill not billed?")
-                          : pending.isEmpty() ? QStringLiteral("Sign out with bills waiting?")
-                                              : QStringLiteral("Sign out with bookings unanswered?");
+    const QString title =
+        words.go
+        + (!work.reopenedBills.isEmpty() ? QStringLiteral(" with a reopened bill not billed?")
+           : work.pending.isEmpty()      ? QStringLiteral(" with bills waiting?")
+                                         : QStringLiteral(" with bookings unanswered?"));
     QPointer<ShellAlertDialog> dialog =
         new ShellAlertDialog(LineIcon::Warning, theme::warning, title, message, parent);
-    dialog->setObjectName(QStringLiteral("signOutPendingDialog"));
+    dialog->setObjectName(words.dialogName);
     dialog->setAccessibleName(title);
-    dialog->addButton(QStringLiteral("Sign out"), QStringLiteral("signOutAnywayButton"), QDialog::Accepted);
-    QPushButton *stay = dialog->addButton(QStringLiteral("Stay signed in"),
-                                          QStringLiteral("staySignedInButton"), QDialog::Rejected, true);
+    dialog->addButton(words.go, words.goName, QDialog::Accepted);
+    QPushButton *stay = dialog->addButton(words.stay, words.stayName, QDialog::Rejected, true);
     dialog->setSafeAnswer(stay);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (dialog)

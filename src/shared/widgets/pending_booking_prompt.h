@@ -1,13 +1,12 @@
 #pragma once
 
-#include <optional>
-
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/bookings/booking_actions.h"
 #include "core/bookings/kept_versus_typed.h"
+#include "shared/session/waiting_work.h"
 
 class QWidget;
 
@@ -23,14 +22,20 @@ namespace tessaro {
 // now", which, as Escape does, does nothing now: a quick Enter neither books nor drops.
 QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question);
 
-// Whether signing out may go on: asks first when bookings are pending and names each,
-// when `waitingBills` bills of this business still wait on this computer for the
-// server, or when refused bills reopened on a counter are not billed yet (each told as
-// "₹112.00 for ... (ref 1a2b3c4d)"). True at once when there is none of these. No count
-// (the waiting bills could not be counted) is never taken as none: the clerk is told so,
-// and asked as if bills wait.
-QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending,
-                                                    std::optional<int> waitingBills = 0,
-                                                    QStringList reopenedBills = {});
+// How the clerk leaves what waits on this computer: signing out (the client stays, on
+// the sign-in screen) or closing the window (the client ends).
+enum class Leaving {
+    SignOut,
+    Close,
+};
+
+// Whether signing out, or closing the window, may go on: asks first when bookings are
+// pending and names each, when bills of this business still wait on this computer for
+// the server, or when refused bills reopened on a counter are not billed yet (each told
+// as "₹112.00 for ... (ref 1a2b3c4d)"), saying what becomes of each as the clerk leaves
+// that way. True at once when there is none of these. No count (the waiting bills could
+// not be counted) is never taken as none: the clerk is told so, and asked as if bills
+// wait. The question opens on staying.
+QCoro::Task<bool> confirmLeaving(QWidget *parent, Leaving leaving, WaitingWork work);
 
 } // namespace tessaro

@@ -17,6 +17,7 @@
 #include "support/served_fixture.h"
 #include "support/exact_figures.h"
 #include "support/test_registry.h"
+#include "support/write_answer_rows.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -292,6 +293,8 @@ private slots:
     void recordWriteBooksOnlyItsOwnRecord();
     void unknownRecordWriteGoesAgainUnderItsKey_data();
     void unknownRecordWriteGoesAgainUnderItsKey();
+    void aDeleteIsDoneOnlyByItsOwnAnswer_data();
+    void aDeleteIsDoneOnlyByItsOwnAnswer();
     void anUnknownRecordWriteKeyStaysWithItsBusiness_data();
     void anUnknownRecordWriteKeyStaysWithItsBusiness();
 
@@ -776,6 +779,53 @@ void TestCustomerRepository::anUnknownRecordWriteKeyStaysWithItsBusiness()
     QCOMPARE(sent.at(1).header("x-tenant-id"), QByteArray("9"));
     QVERIFY(sent.at(1).header("idempotency-key") != sent.at(0).header("idempotency-key"));
     QCOMPARE(sent.at(2).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+}
+
+void TestCustomerRepository::aDeleteIsDoneOnlyByItsOwnAnswer_data()
+{
+    QTest::addColumn<RecordWrite>("remove");
+    QTest::addColumn<QString>("path");
+    addWriteAnswerColumns();
+    const struct
+    {
+        const char *name;
+        RecordWrite remove;
+        QString path;
+    } deletes[] = {
+        {"customer delete",
+         [](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_await c.read(customerRepositoryProvider).deleteCustomer(31);
+             co_return QString();
+         },
+         "/api/v1/customers/31"},
+        {"supplier delete",
+         [](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_await c.read(customerRepositoryProvider).deleteSupplier(31);
+             co_return QString();
+         },
+         "/api/v1/suppliers/31"},
+        {"doctor delete",
+         [](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_await c.read(billingRepositoryProvider).deleteDoctor(31);
+             co_return QString();
+         },
+         "/api/v1/doctors/31"},
+    };
+    for (const auto &row : deletes)
+        addWriteAnswerRows(row.name, QJsonObject{{"success", true}},
+                           QJsonObject{{"success", true}, {"data", QJsonObject{{"id", 32}}}},
+                           [&](const QByteArray &name) -> QTestData & {
+                               return QTest::newRow(name.constData()) << row.remove << row.path;
+                           });
+}
+
+// A record is deleted only when the answer says so of it; any other 200 leaves it
+// unknown, told as not confirmed.
+void TestCustomerRepository::aDeleteIsDoneOnlyByItsOwnAnswer()
+{
+    QFETCH(RecordWrite, remove);
+    QFETCH(QString, path);
+    checkWriteAnswer(_fixture->server, "DELETE", path, [&] { return remove(_fixture->env.container()); });
 }
 
 TESSARO_TEST(TestCustomerRepository)

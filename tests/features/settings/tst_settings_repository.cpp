@@ -301,7 +301,15 @@ void TestSettingsRepository::refusesMisshapenReplies()
     QFETCH(QString, path);
     QFETCH(FakeReply, reply);
     _fixture->server.enqueue(method, path, reply);
-    QVERIFY(awaitFailure<TypeError>(runCall(repository(), call, QJsonValue(QJsonArray()))).has_value());
+    if (method == "GET") {
+        QVERIFY(awaitFailure<TypeError>(runCall(repository(), call, QJsonValue(QJsonArray()))).has_value());
+        return;
+    }
+    // A save's misshapen 2xx is not its answer: the save is left unknown.
+    const auto failure = awaitFailure<ApiException>(runCall(repository(), call, QJsonValue(QJsonArray())));
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), ApiException::Kind::BadResponse);
+    QCOMPARE(failure->status(), std::optional<int>(reply.status));
 }
 
 void TestSettingsRepository::serverFailuresReachTheCaller_data()
@@ -354,9 +362,9 @@ void TestSettingsRepository::userIdStaysOnePathSegment()
     // Whatever the server gave as an id, it is one segment of the path: it neither
     // starts a query nor cuts the path short.
     const QString id = QStringLiteral("a b?x=1#frag");
-    _fixture->server.setReply("PUT", "/api/v1/settings/users/" + id + "/toggle",
-                              FakeReply::json(200, QJsonObject()));
-    _fixture->server.setReply("PUT", "/api/v1/settings/users/" + id + "/password", FakeReply::text(204, ""));
+    for (const char *action : {"/toggle", "/password"})
+        _fixture->server.setReply("PUT", "/api/v1/settings/users/" + id + action,
+                                  FakeReply::json(200, QJsonObject{{"success", true}}));
 
     await(repository().toggleUser(id));
     await(repository().resetPassword(id, QStringLiteral("pw")));

@@ -434,6 +434,8 @@ void TestCustomerRepository::calls_data()
     QTest::addColumn<QString>("result");
 
     const QJsonValue noBody(QJsonValue::Undefined);
+    // A delete is done by the server's own word of it.
+    const QByteArray deleted = R"({"success":true})";
     const QByteArray ignored = R"("OK")"; // calls without a result never read the reply
     const Query firstPage{{"page", "1"}, {"limit", "200"}};
     const QByteArray report =
@@ -455,7 +457,7 @@ void TestCustomerRepository::calls_data()
                                     << QByteArray(R"({"data":{"id":31,"name":"Asha Medicals"}})")
                                     << "Asha Medicals";
     QTest::newRow("deleteCustomer") << Call(calls::deleteCustomer) << QByteArray("DELETE")
-                                    << "/api/v1/customers/31" << Query() << noBody << ignored << "done";
+                                    << "/api/v1/customers/31" << Query() << noBody << deleted << "done";
     QTest::newRow("updateCreditLimit")
         << Call(calls::updateCreditLimit) << QByteArray("PUT") << "/api/v1/customers/31/credit-limit"
         << Query() << QJsonValue(QJsonObject{{"creditLimit", 2500.5}}) << QByteArray(R"({"success":true})")
@@ -472,7 +474,7 @@ void TestCustomerRepository::calls_data()
                                     << QByteArray(R"({"data":{"id":3,"name":"Medline Pharma"}})")
                                     << "Medline Pharma";
     QTest::newRow("deleteSupplier") << Call(calls::deleteSupplier) << QByteArray("DELETE")
-                                    << "/api/v1/suppliers/3" << Query() << noBody << ignored << "done";
+                                    << "/api/v1/suppliers/3" << Query() << noBody << deleted << "done";
     QTest::newRow("fetchSupplierPayments")
         << Call(calls::fetchSupplierPayments) << QByteArray("GET") << "/api/v1/suppliers/3/payments"
         << Query() << noBody

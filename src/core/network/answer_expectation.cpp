@@ -29,6 +29,11 @@ AnswerExpectation AnswerExpectation::record(const QByteArray &sentText, std::opt
     return expected;
 }
 
+AnswerExpectation AnswerExpectation::of(qint64 id)
+{
+    return AnswerExpectation(Data::Optional).id(QStringLiteral("id"), id);
+}
+
 AnswerExpectation &AnswerExpectation::figure(QString key, ExactAmount amount)
 {
     _fields.append({Field::Kind::Figure, std::move(key), true, amount, std::nullopt, {}});

@@ -34,6 +34,9 @@ public:
     // JSON text went as `sentText`: the record under "data", with the id edited, or with
     // an id and the name sent.
     static AnswerExpectation record(const QByteArray &sentText, std::optional<qint64> id);
+    // The answer to a change of record `id` that carries no record back (a delete, a
+    // switch): the envelope, and this record wherever "data" names one.
+    static AnswerExpectation of(qint64 id);
 
     // "data"'s `key` is `amount`, exactly, however it is written (a number, a decimal
     // text): a figure the server books differently is not this booking.

@@ -262,19 +262,35 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParams query, HeaderL
         {"GET", std::move(path), QJsonValue(QJsonValue::Undefined), std::move(query), std::move(headers)});
 }
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, QJsonValue body, QueryParams query, HeaderList headers)
+QCoro::Task<ApiResponse> ApiClient::post(QString path, QJsonValue body, AnswerCheck isAnswer,
+                                         HeaderList headers)
 {
-    return send({"POST", std::move(path), std::move(body), std::move(query), std::move(headers)});
+    ApiRequest request{"POST", std::move(path), std::move(body), {}, std::move(headers)};
+    request.isAnswer = std::move(isAnswer);
+    return send(std::move(request));
 }
 
-QCoro::Task<ApiResponse> ApiClient::put(QString path, QJsonValue body, QueryParams query, HeaderList headers)
+QCoro::Task<ApiResponse> ApiClient::put(QString path, QJsonValue body, AnswerCheck isAnswer)
 {
-    return send({"PUT", std::move(path), std::move(body), std::move(query), std::move(headers)});
+    ApiRequest request{"PUT", std::move(path), std::move(body)};
+    request.isAnswer = std::move(isAnswer);
+    return send(std::move(request));
 }
 
-QCoro::Task<ApiResponse> ApiClient::del(QString path, QJsonValue body, QueryParams query, HeaderList headers)
+QCoro::Task<ApiResponse> ApiClient::del(QString path, AnswerCheck isAnswer)
 {
-    return send({"DELETE", std::move(path), std::move(body), std::move(query), std::move(headers)});
+    ApiRequest request{"DELETE", std::move(path)};
+    request.isAnswer = std::move(isAnswer);
+    return send(std::move(request));
+}
+
+QCoro::Task<ApiResponse> ApiClient::postReading(QString path, QJsonValue body, HeaderList headers,
+                                                std::optional<std::chrono::milliseconds> receiveTimeout)
+{
+    ApiRequest request{"POST", std::move(path), std::move(body), {}, std::move(headers)};
+    request.readsOnly = true;
+    request.receiveTimeout = receiveTimeout;
+    return send(std::move(request));
 }
 
 QCoro::Task<ApiResponse> ApiClient::write(QByteArray method, QString path, QJsonValue body, QByteArray key,
@@ -288,8 +304,8 @@ QCoro::Task<ApiResponse> ApiClient::write(QByteArray method, QString path, QJson
 QCoro::Task<ApiResponse> ApiClient::writeText(QByteArray method, QString path, QByteArray bodyText,
                                               QByteArray key, AnswerCheck isAnswer)
 {
-    ApiRequest request{std::move(method), std::move(path), QJsonValue(QJsonValue::Undefined), {},
-                       idempotencyHeaders(key)};
+    ApiRequest request{
+        std::move(method), std::move(path), QJsonValue(QJsonValue::Undefined), {}, idempotencyHeaders(key)};
     request.bodyText = std::move(bodyText);
     request.isAnswer = std::move(isAnswer);
     return send(std::move(request));
@@ -321,6 +337,11 @@ ApiRequest ApiClient::withCredentials(ApiRequest request, const RequestCredentia
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
     QPointer<ApiClient> self(this);
+    // A write taken as done by any 2xx would tell the clerk "saved" for a gateway's page
+    // or an empty "{}": refused here, before a byte leaves, so the fault shows at once.
+    if (sendsAgainUnasked(request.method) && !request.isAnswer && !request.readsOnly)
+        throw AppError(QStringLiteral("%1 %2 has no check of its answer and was not sent")
+                           .arg(QString::fromLatin1(request.method), request.path));
     // Qt's HTTP layer sends a write (POST, PUT, DELETE) once more on a new connection
     // when the first one closes after the request went out and before any answer;
     // neither it nor the refresh below can be told to leave it. So every such request

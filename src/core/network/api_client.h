@@ -65,13 +65,20 @@ public:
     std::optional<qint64> currentTenant() const { return currentCredentials().tenantId; }
 
     QCoro::Task<ApiResponse> get(QString path, QueryParams query = {}, HeaderList headers = {});
-    QCoro::Task<ApiResponse> post(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
-                                  QueryParams query = {}, HeaderList headers = {});
-    QCoro::Task<ApiResponse> put(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
-                                 QueryParams query = {}, HeaderList headers = {});
-    QCoro::Task<ApiResponse> del(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
-                                 QueryParams query = {}, HeaderList headers = {});
+    // A write is done only by its own answer: each of these takes the check that tells
+    // it (an AnswerExpectation, envelope::isSuccessEnvelope at the least). An undefined
+    // `body` sends none.
+    QCoro::Task<ApiResponse> post(QString path, QJsonValue body, AnswerCheck isAnswer,
+                                  HeaderList headers = {});
+    QCoro::Task<ApiResponse> put(QString path, QJsonValue body, AnswerCheck isAnswer);
+    QCoro::Task<ApiResponse> del(QString path, AnswerCheck isAnswer);
+    // A POST that writes nothing to the business's books (signing in, reading a file):
+    // any 2xx is its answer.
+    QCoro::Task<ApiResponse> postReading(QString path, QJsonValue body, HeaderList headers = {},
+                                         std::optional<std::chrono::milliseconds> receiveTimeout = {});
 
+    // Throws, and sends nothing, for a write (POST, PUT, DELETE) with no answer check
+    // that is not marked as reading only: its 2xx would say nothing of what it did.
     QCoro::Task<ApiResponse> send(ApiRequest request);
     // A booking's write (POST, PUT, DELETE) under `key`, booked by a 2xx only when
     // `isAnswer` holds of its body; no body when `body` is undefined.

@@ -35,8 +35,13 @@ struct ApiRequest
     // empty: a sale sends the very bytes it queues, and writes them once.
     QByteArray bodyText;
     // For a write: a 2xx whose body fails it fails as a BadResponse with its status,
-    // which leaves the write unknown (see verdictOf). None: any 2xx is taken.
+    // which leaves the write unknown (see verdictOf). A write without one is a fault
+    // of its caller and is never sent, unless it is marked `readsOnly`.
     AnswerCheck isAnswer;
+    // A POST that books nothing (signing in, reading a file the clerk chose): any 2xx
+    // is its answer. Set only through ApiClient::postReading, so that each such call
+    // is named where it is made.
+    bool readsOnly = false;
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);

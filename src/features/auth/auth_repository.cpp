@@ -47,7 +47,7 @@ AuthRepository::AuthRepository(std::shared_ptr<ApiClient> client, std::shared_pt
 QCoro::Task<AuthSession> AuthRepository::signIn(QString path, QJsonObject body)
 {
     const auto keepAlive = shared_from_this();
-    const ApiResponse response = co_await _client->post(path, body);
+    const ApiResponse response = co_await _client->postReading(path, body);
     AuthSession session = AuthSession::fromSignInReply(response.body);
     co_await persistSession(session);
     co_return session;
@@ -77,7 +77,7 @@ QCoro::Task<AuthSession> AuthRepository::fetchRefreshedSession(AuthSession sessi
     if (!session.refreshToken || session.refreshToken->isEmpty())
         throw AppError(QStringLiteral("Refresh token is not available."));
     const QJsonObject body{{QStringLiteral("refreshToken"), *session.refreshToken}};
-    const ApiResponse response = co_await _client->post(QStringLiteral("/auth/refresh"), body);
+    const ApiResponse response = co_await _client->postReading(QStringLiteral("/auth/refresh"), body);
     const QJsonObject data = json::requireObject(json::requireObject(response.body, QStringLiteral("reply")),
                                                  QStringLiteral("data"));
     // A server that rotates refresh tokens sends the new one along; the old one is then
@@ -109,8 +109,10 @@ QCoro::Task<bool> AuthRepository::validateSession(AuthSession session)
 
 QCoro::Task<void> AuthRepository::acceptTerms(QString accessToken)
 {
-    co_await _client->post(QStringLiteral("/auth/accept-terms"), QJsonValue(QJsonValue::Undefined), {},
-                           bearer(accessToken));
+    // Signing in and accepting the terms write nothing to the business's books; their
+    // replies are read for what they carry.
+    co_await _client->postReading(QStringLiteral("/auth/accept-terms"), QJsonValue(QJsonValue::Undefined),
+                                  bearer(accessToken));
 }
 
 QCoro::Task<void> AuthRepository::persistSession(AuthSession session)

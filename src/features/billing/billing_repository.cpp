@@ -207,7 +207,7 @@ QCoro::Task<DoctorModel> BillingRepository::sendDoctor(QByteArray method, QStrin
 
 QCoro::Task<> BillingRepository::deleteDoctor(qint64 id)
 {
-    co_await _client->del(QStringLiteral("/doctors/%1").arg(id));
+    co_await _client->del(QStringLiteral("/doctors/") + QString::number(id), AnswerExpectation::of(id));
 }
 
 QCoro::Task<DoctorCommissionsResult>

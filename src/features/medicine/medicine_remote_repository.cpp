@@ -5,6 +5,7 @@
 
 #include "base/app_error.h"
 #include "base/json_read.h"
+#include "core/network/answer_expectation.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/auth/auth_repository.h"
@@ -75,7 +76,8 @@ MedicinePageResult MedicineRemoteRepository::readPage(const QJsonValue &reply, q
 QCoro::Task<void> MedicineRemoteRepository::updateMedicine(qint64 id, QJsonObject body)
 {
     const QString path = QStringLiteral("/medicines/") + QString::number(id);
-    co_await _client->put(path, body);
+    // Nothing of the reply is read, but only the server's own answer says the edit took.
+    co_await _client->put(path, body, AnswerExpectation::of(id));
 }
 
 } // namespace tessaro

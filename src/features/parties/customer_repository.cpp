@@ -88,7 +88,7 @@ QCoro::Task<CustomerModel> CustomerRepository::updateCustomer(qint64 id, QByteAr
 
 QCoro::Task<> CustomerRepository::deleteCustomer(qint64 id)
 {
-    co_await _client->del(customerPath(id));
+    co_await _client->del(customerPath(id), AnswerExpectation::of(id));
 }
 
 QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, const ExactAmount &creditLimit, QByteArray key)
@@ -131,7 +131,7 @@ QCoro::Task<SupplierModel> CustomerRepository::updateSupplier(qint64 id, QByteAr
 
 QCoro::Task<> CustomerRepository::deleteSupplier(qint64 id)
 {
-    co_await _client->del(supplierPath(id));
+    co_await _client->del(supplierPath(id), AnswerExpectation::of(id));
 }
 
 QCoro::Task<QList<SupplierPaymentModel>> CustomerRepository::fetchSupplierPayments(qint64 id)

@@ -2,9 +2,12 @@
 
 #include <QJsonArray>
 
+#include <QJsonDocument>
+
 #include "core/network/api_client.h"
-#include "core/network/reply_envelope.h"
 #include "core/network/idempotency_key.h"
+#include "core/network/record_write_keys.h"
+#include "core/network/reply_envelope.h"
 
 namespace tessaro {
 
@@ -43,6 +46,7 @@ PartnerOrdersRepository::PartnerOrdersRepository(std::shared_ptr<ApiClient> clie
                                                  std::shared_ptr<BookingActions> bookings)
     : _client(std::move(client))
     , _requestActions(std::move(bookings))
+    , _connectKeys(std::make_shared<RecordWriteKeys>())
 {}
 
 QCoro::Task<std::optional<QList<QJsonObject>>> PartnerOrdersRepository::fetchList(QString path)
@@ -83,9 +87,13 @@ QCoro::Task<void> PartnerOrdersRepository::createRequest(QByteArray bodyText, QB
 
 QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::connectPartner(QString code)
 {
-    const std::shared_ptr<ApiClient> client = _client;
-    co_return partnerReply(co_await client->post(base + QStringLiteral("/partners/connect"),
-                                                 QJsonObject{{QStringLiteral("code"), code}}));
+    ApiRequest request{"POST", base + QStringLiteral("/partners/connect")};
+    request.bodyText =
+        QJsonDocument(QJsonObject{{QStringLiteral("code"), code}}).toJson(QJsonDocument::Compact);
+    request.isAnswer = envelope::isFlaggedSuccess;
+    // The clerk's next Connect with the same code after an unknown answer goes under the
+    // first key, so the server sends the partner one request.
+    co_return partnerReply(co_await RecordWriteKeys::send(_connectKeys, _client, std::move(request)));
 }
 
 QCoro::Task<PartnerOrdersRepository::PartnerReply>
@@ -93,20 +101,23 @@ PartnerOrdersRepository::respondPartnerRequest(qint64 id, QString status)
 {
     const std::shared_ptr<ApiClient> client = _client;
     co_return partnerReply(co_await client->put(base + QStringLiteral("/partners/%1/respond").arg(id),
-                                                QJsonObject{{QStringLiteral("status"), status}}));
+                                                QJsonObject{{QStringLiteral("status"), status}},
+                                                envelope::isFlaggedSuccess));
 }
 
 QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::blockPartner(qint64 connectionId)
 {
     const std::shared_ptr<ApiClient> client = _client;
     co_return partnerReply(
-        co_await client->post(base + QStringLiteral("/partners/%1/block").arg(connectionId)));
+        co_await client->post(base + QStringLiteral("/partners/%1/block").arg(connectionId),
+                              QJsonValue(QJsonValue::Undefined), envelope::isFlaggedSuccess));
 }
 
 QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::removePartner(qint64 connectionId)
 {
     const std::shared_ptr<ApiClient> client = _client;
-    co_return partnerReply(co_await client->del(base + QStringLiteral("/partners/%1").arg(connectionId)));
+    co_return partnerReply(co_await client->del(base + QStringLiteral("/partners/%1").arg(connectionId),
+                                                envelope::isFlaggedSuccess));
 }
 
 QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::RequestAction action,

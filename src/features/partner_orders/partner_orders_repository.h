@@ -16,6 +16,7 @@
 namespace tessaro {
 
 class ApiClient;
+class RecordWriteKeys;
 
 // The calls of the partner network and the order requests under
 // "/purchases/b2b-orders". Failed calls, error statuses included, throw the client's
@@ -43,6 +44,8 @@ public:
     // request unknown, to be sent again under its key.
     QCoro::Task<void> createRequest(QByteArray bodyText, QByteArray key);
 
+    // Each is done only by a reply saying "success": true; any other 2xx, "success": false
+    // with the server's words among them, leaves it unknown and throws as a BadResponse.
     QCoro::Task<PartnerReply> connectPartner(QString code);
     QCoro::Task<PartnerReply> respondPartnerRequest(qint64 id, QString status);
     QCoro::Task<PartnerReply> blockPartner(qint64 connectionId);
@@ -51,8 +54,7 @@ public:
     // Moves a request on under `key`; only a reply saying "success": true counts as done.
     // A body of JSON text (an approval's quantities) goes as those bytes; an object as its
     // JSON.
-    QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonValue body,
-                                QByteArray key);
+    QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonValue body, QByteArray key);
 
     // The session's bookings, under which the request actions run: a details dialog
     // closed and opened again while its call runs finds it running and offers nothing.
@@ -71,6 +73,7 @@ public:
 private:
     std::shared_ptr<ApiClient> _client;
     std::shared_ptr<BookingActions> _requestActions;
+    std::shared_ptr<RecordWriteKeys> _connectKeys;
 };
 
 extern const Provider<PartnerOrdersRepository> partnerOrdersRepositoryProvider;

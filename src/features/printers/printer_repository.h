@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QList>
 
@@ -12,10 +13,12 @@
 namespace tessaro {
 
 class ApiClient;
+class RecordWriteKeys;
 
-// The store's printer list on the server, under "/print/printers". Nothing is caught:
-// a failed request (ApiException) or a reply of the wrong shape (TypeError) fails the
-// call, and the caller decides what to show.
+// The store's printer list on the server, under "/print/printers". A change is done only
+// by its own answer (the printer under "data"); any other 2xx leaves it unknown. Nothing
+// is caught: a failed request (ApiException) or a reply of the wrong shape (TypeError)
+// fails the call, and the caller decides what to show.
 class PrinterRepository
 {
 public:
@@ -30,7 +33,11 @@ public:
     QCoro::Task<void> remove(qint64 id);
 
 private:
+    QCoro::Task<PrinterDevice> send(QByteArray method, QString path, PrinterDevice device,
+                                    std::optional<qint64> id);
+
     std::shared_ptr<ApiClient> _client;
+    std::shared_ptr<RecordWriteKeys> _recordKeys;
 };
 
 extern const Provider<PrinterRepository> printerRepositoryProvider;

@@ -3,9 +3,21 @@
 #include <QPointer>
 
 #include "base/app_error.h"
+#include "core/bookings/booking_actions.h"
 #include "features/printers/printer_repository.h"
 
 namespace tessaro {
+
+namespace {
+
+// Called while `error` is being handled. A change the server may have made is told as
+// not confirmed, in the server's words when it gave some, never as failed.
+QString changeFailureText(const QString &prefix, const std::exception &error)
+{
+    return BookingActions::unconfirmedText(std::current_exception()).value_or(prefix + errorText(error));
+}
+
+} // namespace
 
 PrinterSetupNotifier::PrinterSetupNotifier(PrinterRepository &repository, QObject *parent)
     : StateHolder<PrinterSetupState>(PrinterSetupState{})
@@ -77,7 +89,7 @@ QCoro::Task<std::optional<PrinterDevice>> PrinterSetupNotifier::save(PrinterDevi
             co_return std::nullopt;
         next = state();
         next.saving = false;
-        next.error = tr("Failed to save: ") + errorText(error);
+        next.error = changeFailureText(tr("Failed to save: "), error);
         setState(next);
         co_return std::nullopt;
     }
@@ -99,7 +111,7 @@ QCoro::Task<void> PrinterSetupNotifier::setDefault(qint64 id)
         setState(next);
     } catch (const std::exception &error) {
         if (self)
-            publishError(tr("Failed to set default: ") + errorText(error));
+            publishError(changeFailureText(tr("Failed to set default: "), error));
     }
 }
 
@@ -116,7 +128,7 @@ QCoro::Task<void> PrinterSetupNotifier::remove(qint64 id)
         setState(next);
     } catch (const std::exception &error) {
         if (self)
-            publishError(tr("Failed to delete: ") + errorText(error));
+            publishError(changeFailureText(tr("Failed to delete: "), error));
     }
 }
 

@@ -76,20 +76,17 @@ PurchaseRepository::parsePurchaseAI(QString fileName, QString base64,
                                     std::shared_ptr<ImportProgress> progress)
 {
     const QJsonObject body{{QStringLiteral("fileName"), fileName}, {QStringLiteral("base64"), base64}};
-    ApiRequest request;
-    request.method = "POST";
-    request.path = QStringLiteral("/purchases/parse-ai");
-    request.body = body;
-    // The server reads the whole scan before it answers.
-    request.receiveTimeout = scanReceiveTimeout;
-    ApiResponse reply = co_await _client->send(std::move(request));
+    // Reading a scan books nothing; the server reads the whole of it before it answers.
+    ApiResponse reply =
+        co_await _client->postReading(QStringLiteral("/purchases/parse-ai"), body, {}, scanReceiveTimeout);
     co_return co_await readImportReply<AIParsedInvoiceResult>(std::move(reply.body), std::move(progress));
 }
 
 QCoro::Task<SpreadsheetHeadersResult> PurchaseRepository::readSpreadsheetHeaders(QString base64)
 {
     const QJsonObject body{{QStringLiteral("base64"), base64}};
-    const ApiResponse reply = co_await _client->post(QStringLiteral("/purchases/read-headers"), body);
+    // Reads the file's columns; nothing is booked.
+    const ApiResponse reply = co_await _client->postReading(QStringLiteral("/purchases/read-headers"), body);
     co_return SpreadsheetHeadersResult::fromReply(reply.body);
 }
 
@@ -103,7 +100,8 @@ PurchaseRepository::importPurchaseFile(QString base64, QJsonObject columnMapping
         body.insert(QStringLiteral("supplierName"), *supplierName);
     body.insert(QStringLiteral("columnMapping"), columnMapping);
     body.insert(QStringLiteral("saveTemplate"), saveTemplate);
-    ApiResponse reply = co_await _client->post(QStringLiteral("/purchases/import-file"), body);
+    // Reads the file into lines for the entry; the purchase is booked by its own write.
+    ApiResponse reply = co_await _client->postReading(QStringLiteral("/purchases/import-file"), body);
     co_return co_await readImportReply<B2BInvoiceLookupResult>(std::move(reply.body), std::move(progress));
 }
 

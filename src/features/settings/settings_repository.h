@@ -18,6 +18,7 @@
 namespace tessaro {
 
 class ApiClient;
+class RecordWriteKeys;
 
 // The one gateway to the store settings kept on the server. Nothing is cached: every
 // fetch asks the server again. Failed requests throw the client's ApiException; a reply
@@ -49,6 +50,7 @@ public:
 
 private:
     std::shared_ptr<ApiClient> _client;
+    std::shared_ptr<RecordWriteKeys> _recordKeys;
 };
 
 extern const Provider<SettingsRepository> settingsRepositoryProvider;

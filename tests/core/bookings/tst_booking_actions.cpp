@@ -4,6 +4,7 @@
 #include "core/bookings/booking_actions.h"
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
+#include "support/any_answer.h"
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
@@ -28,7 +29,7 @@ std::exception_ptr failureWith(ApiException::Kind kind, std::optional<int> statu
 // A payment of `amount` under its key, through `client`.
 QCoro::Task<void> pay(ApiClient *client, QByteArray key, QJsonValue body)
 {
-    co_await client->post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
+    co_await client->post(QStringLiteral("/customers/1/payments"), body, anyAnswer, idempotencyHeaders(key));
 }
 
 BookingActions::Booking payment(double amount)
@@ -256,10 +257,10 @@ void TestBookingActions::unconfirmedWords()
             await(bookings.run(payment(250), [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
                 ApiRequest request{method, QStringLiteral("/customers/1/payments"), body};
                 request.headers = idempotencyHeaders(key);
-                co_await client.send(request);
+                co_await client.send(takingAnyAnswer(request));
             }));
         } else {
-            await(client.send(ApiRequest{method, QStringLiteral("/customers/1/payments")}));
+            await(client.send(takingAnyAnswer(ApiRequest{method, QStringLiteral("/customers/1/payments")})));
         }
     } catch (...) {
         failure = std::current_exception();

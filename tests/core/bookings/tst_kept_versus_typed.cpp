@@ -7,6 +7,7 @@
 #include "core/bookings/sent_figures.h"
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
+#include "support/any_answer.h"
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
@@ -58,7 +59,8 @@ struct KeptPaymentParts : ServedFixture
     BookingActions::Sender send()
     {
         return [this](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
-            co_await client.post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
+            co_await client.post(QStringLiteral("/customers/1/payments"), body, anyAnswer,
+                                 idempotencyHeaders(key));
         };
     }
 
@@ -131,7 +133,8 @@ void TestKeptVersusTyped::bothFiguresWhenTheyDiffer()
     QCOMPARE(question.offersAnother(), both);
     const QString words = question.question();
     QVERIFY2(words.contains(QStringLiteral("The payment of ₹300.00 sent at 14:02 ")), qPrintable(words));
-    QCOMPARE(question.sendAgainLabel(), both ? QStringLiteral("The same one") : QStringLiteral("Send it again"));
+    QCOMPARE(question.sendAgainLabel(),
+             both ? QStringLiteral("The same one") : QStringLiteral("Send it again"));
     if (!both) {
         QVERIFY2(words.startsWith(kept.question()), qPrintable(words));
         QVERIFY2(
@@ -140,9 +143,10 @@ void TestKeptVersusTyped::bothFiguresWhenTheyDiffer()
         return;
     }
     QVERIFY2(words.contains(onScreen), qPrintable(words));
-    QVERIFY2(words.contains(QStringLiteral("Another one: the kept one goes under its first key, then, once it is "
-                                           "booked, the one on screen under a new key.")),
-             qPrintable(words));
+    QVERIFY2(
+        words.contains(QStringLiteral("Another one: the kept one goes under its first key, then, once it is "
+                                      "booked, the one on screen under a new key.")),
+        qPrintable(words));
 }
 
 void TestKeptVersusTyped::heardIsToldAsItWas_data()
@@ -171,7 +175,8 @@ void TestKeptVersusTyped::heardIsToldAsItWas()
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
     auto &bookings = fixture.hold<BookingActions>();
     const auto send = [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
-        co_await client.post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
+        co_await client.post(QStringLiteral("/customers/1/payments"), body, anyAnswer,
+                             idempotencyHeaders(key));
     };
     QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(payment(300), send)));
     const std::optional<PendingBooking> pending = bookings.pending(QStringLiteral("customer-payment/1"));
@@ -232,21 +237,26 @@ void TestKeptVersusTyped::equalFiguresAreOneOnlyWhenTheClerkSaysSo_data()
     QTest::addColumn<int>("kept");
     QTest::addColumn<int>("fresh");
     QTest::addColumn<QString>("told");
-    QTest::newRow("the same one") << PendingChoice::SendAgain << false << 1 << 0
-                                  << "Payment of ₹300.00 recorded. That was the booking kept from %1, sent again "
-                                     "under its first key: The payment of ₹300.00. The one on screen was not "
-                                     "sent: you said it is the same one.";
-    QTest::newRow("another one") << PendingChoice::AnotherOne << false << 1 << 1
-                                 << "Payment of ₹300.00 recorded. The booking kept from %1 went first, under its "
-                                    "first key, and was recorded: The payment of ₹300.00; the one on screen went "
-                                    "after it, under a new key: The payment of ₹300.00.";
+    QTest::newRow("the same one")
+        << PendingChoice::SendAgain << false << 1 << 0
+        << "Payment of ₹300.00 recorded. That was the booking kept from %1, sent again "
+           "under its first key: The payment of ₹300.00. The one on screen was not "
+           "sent: you said it is the same one.";
+    QTest::newRow("another one")
+        << PendingChoice::AnotherOne << false << 1 << 1
+        << "Payment of ₹300.00 recorded. The booking kept from %1 went first, under its "
+           "first key, and was recorded: The payment of ₹300.00; the one on screen went "
+           "after it, under a new key: The payment of ₹300.00.";
     QTest::newRow("another one, the kept one unanswered again")
         << PendingChoice::AnotherOne << true << 1 << 0
-        << "The payment of ₹300.00 is not confirmed (no answer): the server may have recorded it. It is kept, "
+        << "The payment of ₹300.00 is not confirmed (no answer): the server may have recorded it. It is "
+           "kept, "
            "and goes again under its first key at the next try, which asks about it first: do not enter it "
            "again. That was the booking kept from %1, sent again under its first "
-           "key: The payment of ₹300.00. Not sent, still on screen: The payment of ₹300.00; it goes on its own "
-           "once the kept one is settled. It was not sent as another one: that goes only once the kept one is "
+           "key: The payment of ₹300.00. Not sent, still on screen: The payment of ₹300.00; it goes on its "
+           "own "
+           "once the kept one is settled. It was not sent as another one: that goes only once the kept one "
+           "is "
            "booked.";
     QTest::newRow("not now") << PendingChoice::Leave << false << 0 << 0 << QString();
 }

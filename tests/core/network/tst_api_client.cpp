@@ -8,6 +8,7 @@
 
 #include "core/network/api_client.h"
 #include "features/auth/auth_state_notifier.h"
+#include "support/any_answer.h"
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
@@ -65,6 +66,8 @@ class TestApiClient : public QObject
 private slots:
     void keepsTheBasePathAndEncodesQueryValues();
     void sendsJsonBodiesAndDecodesReplies();
+    void aWriteWithoutAnAnswerCheckIsNeverSent_data();
+    void aWriteWithoutAnAnswerCheckIsNeverSent();
     void largeBodiesAreReadAsSmallOnes();
     void largeBodiesLeaveQtsSharedPoolAlone();
     void classifiesFailures_data();
@@ -118,7 +121,8 @@ void TestApiClient::sendsJsonBodiesAndDecodesReplies()
     server.setReply("DELETE", "/api/v1/x/1", FakeReply::text(204, ""));
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl()});
 
-    const ApiResponse created = await(client.post("/invoices", object({{"total", 12.5}, {"note", "₹ 5"}})));
+    const ApiResponse created =
+        await(client.post("/invoices", object({{"total", 12.5}, {"note", "₹ 5"}}), anyAnswer));
     QCOMPARE(created.status, 201);
     QCOMPARE(created.body.toObject().value("data").toObject().value("id").toInt(), 5);
     const RecordedRequest &sent = server.requests().first();
@@ -128,12 +132,49 @@ void TestApiClient::sendsJsonBodiesAndDecodesReplies()
     QCOMPARE(sent.json().toObject().value("total").toDouble(), 12.5);
 
     QCOMPARE(await(client.get("/plain")).body.toString(), "hello");
-    QVERIFY(await(client.del("/x/1")).body.isNull());
+    QVERIFY(await(client.del("/x/1", anyAnswer)).body.isNull());
     QVERIFY(!server.requestsTo("DELETE", "/api/v1/x/1").isEmpty());
 }
 
 // A body of megabytes is decoded on a worker thread: the caller receives the same value,
 // on success and on failure, and the request counts as under way until it is read.
+void TestApiClient::aWriteWithoutAnAnswerCheckIsNeverSent_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<bool>("readsOnly");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("POST") << QByteArray("POST") << false << false;
+    QTest::newRow("PUT") << QByteArray("PUT") << false << false;
+    QTest::newRow("DELETE") << QByteArray("DELETE") << false << false;
+    QTest::newRow("PATCH") << QByteArray("PATCH") << false << false;
+    QTest::newRow("POST that reads only") << QByteArray("POST") << true << true;
+    QTest::newRow("GET") << QByteArray("GET") << false << true;
+}
+
+// A write whose 2xx nothing checks would be told as done for a gateway's "{}": the
+// client refuses it before a byte leaves, so every such caller fails at once.
+void TestApiClient::aWriteWithoutAnAnswerCheckIsNeverSent()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(bool, readsOnly);
+    QFETCH(bool, sent);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    server.setReply(method, "/api/v1/settings/company", FakeReply::json(200, object({{"success", true}})));
+    server.setReply("GET", "/api/v1/after", FakeReply::json(200, object({{"data", 1}})));
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl()});
+    ApiRequest request{method, "/settings/company", object({{"name", "Rao Medicals"}})};
+    request.readsOnly = readsOnly;
+    if (sent)
+        await(client.send(request));
+    else
+        QVERIFY(awaitFailure<AppError>(client.send(request)));
+    // The request after it reaching the server shows the first one had its chance.
+    await(client.get("/after"));
+    QCOMPARE(server.requests().size(), sent ? 2 : 1);
+    QCOMPARE(server.requests().last().path, "/api/v1/after");
+}
+
 void TestApiClient::largeBodiesAreReadAsSmallOnes()
 {
     const QJsonObject large = largeReply();
@@ -233,7 +274,7 @@ void TestApiClient::classifiesFailures()
         server.setReply("POST", "/api/v1/invoices", FakeReply::text(500, "Internal failure"));
 
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{base, 2000ms, 300ms});
-    const auto failure = awaitFailure<ApiException>(client.post("/invoices", object({{"x", 1}})));
+    const auto failure = awaitFailure<ApiException>(client.post("/invoices", object({{"x", 1}}), anyAnswer));
     QVERIFY(failure);
     QCOMPARE(failure->kind(), kind);
     QCOMPARE(failure->status().value_or(-1), status);
@@ -448,7 +489,9 @@ void TestApiClient::resentWritesCarryOneKey()
     HeaderList headers;
     if (!givenKey.isEmpty())
         headers.append({"Idempotency-Key", givenKey});
-    QCOMPARE(dataOrFailure(client.send({method, "/purchases", object({{"x", 1}}), {}, headers})), "saved");
+    QCOMPARE(
+        dataOrFailure(client.send(takingAnyAnswer({method, "/purchases", object({{"x", 1}}), {}, headers}))),
+        "saved");
 
     const RecordedRequests sent = server.requestsTo(method, "/api/v1/purchases");
     QCOMPARE(sent.size(), 2);
@@ -459,7 +502,8 @@ void TestApiClient::resentWritesCarryOneKey()
 
     // Another call is another action.
     server.setReply(method, "/api/v1/purchases", FakeReply::json(201, object({{"data", "saved"}})));
-    QCOMPARE(dataOrFailure(client.send({method, "/purchases", object({{"x", 1}})})), "saved");
+    QCOMPARE(dataOrFailure(client.send(takingAnyAnswer({method, "/purchases", object({{"x", 1}})}))),
+             "saved");
     QVERIFY(server.requests().last().header("idempotency-key") != sent.first().header("idempotency-key"));
 }
 
@@ -475,7 +519,7 @@ void TestApiClient::refreshedWriteKeepsItsKey()
     server.setReply("POST", "/api/v1/auth/refresh",
                     FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}})));
     auto &client = env.container().read(apiClientProvider);
-    QCOMPARE(dataOrFailure(client.post("/purchases", object({{"x", 1}}))), "saved");
+    QCOMPARE(dataOrFailure(client.post("/purchases", object({{"x", 1}}), anyAnswer)), "saved");
     const RecordedRequests sent = server.requestsTo("POST", "/api/v1/purchases");
     QCOMPARE(sent.size(), 2);
     QVERIFY(!sent.first().header("idempotency-key").isEmpty());
@@ -499,7 +543,7 @@ void TestApiClient::slowRepliesWithinTheReceiveLimitArrive()
     FakeHttpServer &server = fixture.server;
     server.setReply(method, "/api/v1/slow", FakeReply::json(200, object({{"data", "late"}})).after(1500));
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 800ms, 5000ms});
-    QCOMPARE(dataOrFailure(client.send({method, "/slow", body, {}, {}})), "late");
+    QCOMPARE(dataOrFailure(client.send(takingAnyAnswer({method, "/slow", body, {}, {}}))), "late");
 }
 
 void TestApiClient::queuedRequestsKeepTheirConnectTime_data()
@@ -519,7 +563,7 @@ void TestApiClient::queuedRequestsKeepTheirConnectTime()
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 800ms, 2000ms});
     std::vector<QCoro::Task<ApiResponse>> tasks;
     for (int i = 0; i < 8; ++i)
-        tasks.push_back(client.send({method, "/slow", body, {}, {}}));
+        tasks.push_back(client.send(takingAnyAnswer({method, "/slow", body, {}, {}})));
     for (auto &task : tasks)
         QCOMPARE(dataOrFailure(std::move(task)), "late");
     QCOMPARE(server.requestsTo(method, "/api/v1/slow").size(), 8);
@@ -538,7 +582,8 @@ void TestApiClient::silentServerGivesAReceiveTimeout()
     FakeHttpServer &server = fixture.server;
     server.setReply(method, "/api/v1/silent", FakeReply::silence());
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 300ms, 1000ms});
-    const auto failure = awaitFailure<ApiException>(client.send({method, "/silent", body, {}, {}}));
+    const auto failure =
+        awaitFailure<ApiException>(client.send(takingAnyAnswer({method, "/silent", body, {}, {}})));
     QVERIFY(failure);
     QCOMPARE(failure->kind(), ApiException::Kind::ReceiveTimeout);
 }
@@ -552,7 +597,7 @@ void TestApiClient::timeOutBeforeAByteIsToldIsNotNeverSent()
     server.setReply("POST", "/api/v1/invoices", FakeReply::silence());
     // Over before Qt can tell of anything written.
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 0ms, 300ms});
-    const auto failure = awaitFailure<ApiException>(client.post("/invoices", object({{"x", 1}})));
+    const auto failure = awaitFailure<ApiException>(client.post("/invoices", object({{"x", 1}}), anyAnswer));
     QVERIFY(failure);
     QVERIFY2(failure->kind() == ApiException::Kind::ConnectionTimeout
                  || failure->kind() == ApiException::Kind::ReceiveTimeout,
@@ -680,14 +725,15 @@ void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
     server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, object({})));
     // The step held until the session has changed: the 401, or the renewal after it.
     const auto held = std::make_shared<FakeReplyGate>();
-    const FakeReply refreshed = FakeReply::json(200, object({{"data", object({{"accessToken", "refreshed"}})}}));
+    const FakeReply refreshed =
+        FakeReply::json(200, object({{"data", object({{"accessToken", "refreshed"}})}}));
     server.setReply("POST", "/api/v1/auth/refresh", renewing ? refreshed.heldBy(held) : refreshed);
     const FakeReply expired = FakeReply::json(401, object({{"message", "jwt expired"}}));
     server.enqueue("POST", "/api/v1/customers/1/payments", renewing ? expired : expired.heldBy(held));
     server.setReply("POST", "/api/v1/customers/1/payments", FakeReply::json(201, object({{"data", "paid"}})));
 
     auto &client = env.container().read(apiClientProvider);
-    auto payment = client.post("/customers/1/payments", object({{"amount", 300}}), {},
+    auto payment = client.post("/customers/1/payments", object({{"amount", 300}}), anyAnswer,
                                {{"idempotency-key", "payment-key"}});
     QVERIFY(server.waitForRequests(renewing ? 2 : 1));
     if (signsOut)
@@ -759,7 +805,7 @@ void TestApiClient::aStoppedServerRunsNoHandlerAndLeavesNothingUnderWay()
     const auto gate = std::make_shared<FakeReplyGate>();
     server.setReply("PUT", "/api/v1/customers/1/credit-limit", FakeReply::json(200, object({})).heldBy(gate));
     auto &client = env.container().read(apiClientProvider);
-    auto held = client.put("/customers/1/credit-limit", object({{"creditLimit", 0}}));
+    auto held = client.put("/customers/1/credit-limit", object({{"creditLimit", 0}}), anyAnswer);
     QVERIFY(server.waitForRequests(1));
 
     fixture.stopServersAndDrain();

@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/same_origin_redirects.h"
 #include "features/auth/sign_in_failure.h"
+#include "support/any_answer.h"
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
@@ -85,7 +86,7 @@ void TestSameOriginRedirects::refusesARedirectToAnotherOrigin()
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{api.baseUrl()}, signedIn());
     const QJsonObject credentials{{"email", "owner@rao.example"}, {"password", "Secret#123"}};
     const std::exception_ptr failure =
-        failureOf(method == "GET" ? client.get(path) : client.post(path, credentials));
+        failureOf(method == "GET" ? client.get(path) : client.post(path, credentials, anyAnswer));
     QVERIFY(failure);
 
     // Only the API server heard of the request, with everything it carried.
@@ -150,7 +151,7 @@ void TestSameOriginRedirects::writeFollowsNoRedirect()
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{api.baseUrl()}, signedIn());
 
     ApiRequest request{method, QStringLiteral("/invoices"), QJsonObject{{"customerId", 12}}};
-    const std::exception_ptr failure = failureOf(client.send(request));
+    const std::exception_ptr failure = failureOf(client.send(takingAnyAnswer(request)));
     QVERIFY(failure);
     QCOMPARE(api.requests().size(), 1);
     QCOMPARE(api.requests().first().path, QStringLiteral("/api/v1/invoices"));

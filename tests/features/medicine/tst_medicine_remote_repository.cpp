@@ -9,6 +9,7 @@
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
+#include "support/write_answer_rows.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -41,6 +42,8 @@ private slots:
     void refusesMalformedPages();
     void passesServerFailuresOn();
     void sendsEditsUnchanged();
+    void anEditIsDoneOnlyByItsOwnAnswer_data();
+    void anEditIsDoneOnlyByItsOwnAnswer();
     void pageOutlivesItsRepository();
 
 private:
@@ -177,7 +180,8 @@ void TestMedicineRemoteRepository::passesServerFailuresOn()
 void TestMedicineRemoteRepository::sendsEditsUnchanged()
 {
     const QString path = medicinesPath + "/42";
-    _fixture->server.setReply("PUT", path, FakeReply::json(200, parse(R"({"data":"ignored"})")));
+    _fixture->server.setReply("PUT", path,
+                              FakeReply::json(200, parse(R"({"success":true,"data":{"id":42}})")));
     const QJsonObject body = parse(R"({"rackLocation":"R2-S1","reorderLevel":20,"extra":null})").toObject();
 
     await(repository().updateMedicine(42, body));
@@ -204,6 +208,23 @@ void TestMedicineRemoteRepository::pageOutlivesItsRepository()
     remote.reset();
     QCOMPARE(await(std::move(loading)).data.size(), 0);
     QCOMPARE(_fixture->server.requestsTo("GET", medicinesPath).size(), 1);
+}
+
+void TestMedicineRemoteRepository::anEditIsDoneOnlyByItsOwnAnswer_data()
+{
+    addWriteAnswerColumns();
+    addWriteAnswerRows("medicine edit", QJsonObject{{"success", true}},
+                       QJsonObject{{"success", true}, {"data", QJsonObject{{"id", 13}}}},
+                       [](const QByteArray &name) -> QTestData & { return QTest::newRow(name.constData()); });
+}
+
+// A medicine's edit is done only by the server's own answer about it; any other 200
+// leaves it unknown, told as not confirmed.
+void TestMedicineRemoteRepository::anEditIsDoneOnlyByItsOwnAnswer()
+{
+    checkWriteAnswer(_fixture->server, "PUT", "/api/v1/medicines/12", [&] {
+        return repository().updateMedicine(12, QJsonObject{{"rackLocation", "A-2"}});
+    });
 }
 
 TESSARO_TEST(TestMedicineRemoteRepository)

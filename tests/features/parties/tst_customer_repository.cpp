@@ -17,6 +17,7 @@
 #include "support/served_fixture.h"
 #include "support/exact_figures.h"
 #include "support/test_registry.h"
+#include "support/write_answer_rows.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -292,6 +293,8 @@ private slots:
     void recordWriteBooksOnlyItsOwnRecord();
     void unknownRecordWriteGoesAgainUnderItsKey_data();
     void unknownRecordWriteGoesAgainUnderItsKey();
+    void aDeleteIsDoneOnlyByItsOwnAnswer_data();
+    void aDeleteIsDoneOnlyByItsOwnAnswer();
     void anUnknownRecordWriteKeyStaysWithItsBusiness_data();
     void anUnknownRecordWriteKeyStaysWithItsBusiness();
 
@@ -431,6 +434,8 @@ void TestCustomerRepository::calls_data()
     QTest::addColumn<QString>("result");
 
     const QJsonValue noBody(QJsonValue::Undefined);
+    // A delete is done by the server's own word of it.
+    const QByteArray deleted = R"({"success":true})";
     const QByteArray ignored = R"("OK")"; // calls without a result never read the reply
     const Query firstPage{{"page", "1"}, {"limit", "200"}};
     const QByteArray report =
@@ -452,7 +457,7 @@ void TestCustomerRepository::calls_data()
                                     << QByteArray(R"({"data":{"id":31,"name":"Asha Medicals"}})")
                                     << "Asha Medicals";
     QTest::newRow("deleteCustomer") << Call(calls::deleteCustomer) << QByteArray("DELETE")
-                                    << "/api/v1/customers/31" << Query() << noBody << ignored << "done";
+                                    << "/api/v1/customers/31" << Query() << noBody << deleted << "done";
     QTest::newRow("updateCreditLimit")
         << Call(calls::updateCreditLimit) << QByteArray("PUT") << "/api/v1/customers/31/credit-limit"
         << Query() << QJsonValue(QJsonObject{{"creditLimit", 2500.5}}) << QByteArray(R"({"success":true})")
@@ -469,7 +474,7 @@ void TestCustomerRepository::calls_data()
                                     << QByteArray(R"({"data":{"id":3,"name":"Medline Pharma"}})")
                                     << "Medline Pharma";
     QTest::newRow("deleteSupplier") << Call(calls::deleteSupplier) << QByteArray("DELETE")
-                                    << "/api/v1/suppliers/3" << Query() << noBody << ignored << "done";
+                                    << "/api/v1/suppliers/3" << Query() << noBody << deleted << "done";
     QTest::newRow("fetchSupplierPayments")
         << Call(calls::fetchSupplierPayments) << QByteArray("GET") << "/api/v1/suppliers/3/payments"
         << Query() << noBody
@@ -776,6 +781,53 @@ void TestCustomerRepository::anUnknownRecordWriteKeyStaysWithItsBusiness()
     QCOMPARE(sent.at(1).header("x-tenant-id"), QByteArray("9"));
     QVERIFY(sent.at(1).header("idempotency-key") != sent.at(0).header("idempotency-key"));
     QCOMPARE(sent.at(2).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+}
+
+void TestCustomerRepository::aDeleteIsDoneOnlyByItsOwnAnswer_data()
+{
+    QTest::addColumn<RecordWrite>("remove");
+    QTest::addColumn<QString>("path");
+    addWriteAnswerColumns();
+    const struct
+    {
+        const char *name;
+        RecordWrite remove;
+        QString path;
+    } deletes[] = {
+        {"customer delete",
+         [](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_await c.read(customerRepositoryProvider).deleteCustomer(31);
+             co_return QString();
+         },
+         "/api/v1/customers/31"},
+        {"supplier delete",
+         [](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_await c.read(customerRepositoryProvider).deleteSupplier(31);
+             co_return QString();
+         },
+         "/api/v1/suppliers/31"},
+        {"doctor delete",
+         [](ProviderContainer &c) -> QCoro::Task<QString> {
+             co_await c.read(billingRepositoryProvider).deleteDoctor(31);
+             co_return QString();
+         },
+         "/api/v1/doctors/31"},
+    };
+    for (const auto &row : deletes)
+        addWriteAnswerRows(row.name, QJsonObject{{"success", true}},
+                           QJsonObject{{"success", true}, {"data", QJsonObject{{"id", 32}}}},
+                           [&](const QByteArray &name) -> QTestData & {
+                               return QTest::newRow(name.constData()) << row.remove << row.path;
+                           });
+}
+
+// A record is deleted only when the answer says so of it; any other 200 leaves it
+// unknown, told as not confirmed.
+void TestCustomerRepository::aDeleteIsDoneOnlyByItsOwnAnswer()
+{
+    QFETCH(RecordWrite, remove);
+    QFETCH(QString, path);
+    checkWriteAnswer(_fixture->server, "DELETE", path, [&] { return remove(_fixture->env.container()); });
 }
 
 TESSARO_TEST(TestCustomerRepository)

@@ -726,13 +726,20 @@ void TestPartnerOrdersPage::partnerCalls_data()
         };
         row("success") << call.button << call.method << call.path << call.sent << ok() << call.success
                        << int(call.successKind) << true;
-        row("refused with message") << call.button << call.method << call.path << call.sent
-                                    << FakeReply::json(
-                                           200, QJsonObject{{"success", false}, {"message", "Not allowed"}})
-                                    << "Not allowed" << int(NoticeKind::Error) << false;
-        row("refused without message") << call.button << call.method << call.path << call.sent
-                                       << FakeReply::json(200, QJsonObject{{"success", false}})
-                                       << call.fallback << int(NoticeKind::Error) << false;
+        // A 200 that is not the call's own answer says nothing of what the server did:
+        // told as not confirmed, in the server's words when it gave some.
+        const QString unconfirmed =
+            QStringLiteral(": the server may have done it. Check before trying again.");
+        row("success false with message")
+            << call.button << call.method << call.path << call.sent
+            << FakeReply::json(200, QJsonObject{{"success", false}, {"message", "Not allowed"}})
+            << QString::fromUtf8("Not confirmed (HTTP 200, the server said: \u201CNot allowed\u201D)")
+                   + unconfirmed
+            << int(NoticeKind::Error) << false;
+        row("success false without message")
+            << call.button << call.method << call.path << call.sent
+            << FakeReply::json(200, QJsonObject{{"success", false}})
+            << "Not confirmed (HTTP 200)" + unconfirmed << int(NoticeKind::Error) << false;
         row("failed") << call.button << call.method << call.path << call.sent
                       << FakeReply::json(400, QJsonObject{{"message", "down"}}) << call.error
                       << int(NoticeKind::Error) << false;
@@ -743,7 +750,7 @@ void TestPartnerOrdersPage::partnerCalls_data()
             << "Not confirmed (HTTP 500): the server may have done it. Check before trying again."
             << int(NoticeKind::Error) << false;
         row("no body") << call.button << call.method << call.path << call.sent << FakeReply::text(200, "")
-                       << call.error << int(NoticeKind::Error) << false;
+                       << "Not confirmed (HTTP 200)" + unconfirmed << int(NoticeKind::Error) << false;
     }
 }
 

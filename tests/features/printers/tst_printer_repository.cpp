@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,9 +10,13 @@
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
+#include "support/write_answer_rows.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
+
+using PrinterChange = std::function<QCoro::Task<void>(PrinterRepository &)>;
+Q_DECLARE_METATYPE(PrinterChange)
 
 namespace {
 
@@ -58,6 +64,9 @@ private slots:
     void singleRecordReplies_data();
     void singleRecordReplies();
     void serverRefusalReachesTheCaller();
+    void aChangeIsDoneOnlyByItsOwnAnswer_data();
+    void aChangeIsDoneOnlyByItsOwnAnswer();
+    void anUnknownAddGoesAgainUnderItsKey();
 
 private:
     std::optional<Served<ServedFixture>> _fixture;
@@ -237,7 +246,8 @@ void TestPrinterRepository::setsTheDefaultWithoutABody()
 
 void TestPrinterRepository::deletesWithoutABody()
 {
-    _fixture->server.setReply("DELETE", "/api/v1/print/printers/12", FakeReply::text(204, QByteArray()));
+    _fixture->server.setReply("DELETE", "/api/v1/print/printers/12",
+                              FakeReply::json(200, parse(R"({"success":true})")));
     await(repository().remove(12));
     QCOMPARE(_fixture->server.requests().size(), 1);
     QCOMPARE(_fixture->server.requests().first().method, "DELETE");
@@ -260,9 +270,14 @@ void TestPrinterRepository::singleRecordReplies()
         _fixture->server.setReply(method, "/api/v1/print/printers/5", FakeReply::json(200, parse(body)));
     _fixture->server.setReply("POST", "/api/v1/print/printers", FakeReply::json(200, parse(body)));
     _fixture->server.setReply("POST", "/api/v1/print/printers/5/default", FakeReply::json(200, parse(body)));
-    QVERIFY(awaitFailure<TypeError>(repository().create(counterPrinter())));
-    QVERIFY(awaitFailure<TypeError>(repository().update(5, counterPrinter())));
-    QVERIFY(awaitFailure<TypeError>(repository().setDefault(5)));
+    // None of them is the printer saved: each leaves the change unknown.
+    for (const auto &failure : {awaitFailure<ApiException>(repository().create(counterPrinter())),
+                                awaitFailure<ApiException>(repository().update(5, counterPrinter())),
+                                awaitFailure<ApiException>(repository().setDefault(5))}) {
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), ApiException::Kind::BadResponse);
+        QCOMPARE(failure->status(), std::optional<int>(200));
+    }
 }
 
 void TestPrinterRepository::serverRefusalReachesTheCaller()
@@ -273,6 +288,73 @@ void TestPrinterRepository::serverRefusalReachesTheCaller()
     QVERIFY(failure);
     QCOMPARE(failure->status(), std::optional<int>(409));
     QCOMPARE(failure->serverMessage(), std::optional<QString>("Printer is in use"));
+}
+
+void TestPrinterRepository::aChangeIsDoneOnlyByItsOwnAnswer_data()
+{
+    QTest::addColumn<PrinterChange>("change");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    addWriteAnswerColumns();
+    const auto printer = [](int id, const char *name) {
+        return QJsonObject{{"success", true}, {"data", QJsonObject{{"id", id}, {"name", name}}}};
+    };
+    const struct
+    {
+        const char *name;
+        PrinterChange change;
+        QByteArray method;
+        QString path;
+        QJsonObject own;
+        QJsonObject another;
+    } changes[] = {
+        {"add", [](PrinterRepository &r) -> QCoro::Task<void> { co_await r.create(counterPrinter()); },
+         "POST", "/api/v1/print/printers", printer(9, "Counter Thermal"), printer(10, "Billing A4")},
+        {"edit", [](PrinterRepository &r) -> QCoro::Task<void> { co_await r.update(5, counterPrinter()); },
+         "PUT", "/api/v1/print/printers/5", printer(5, "Counter Thermal"), printer(6, "Counter Thermal")},
+        {"set default", [](PrinterRepository &r) -> QCoro::Task<void> { co_await r.setDefault(5); }, "POST",
+         "/api/v1/print/printers/5/default", printer(5, "Counter Thermal"), printer(6, "Billing A4")},
+        {"delete", [](PrinterRepository &r) -> QCoro::Task<void> { co_await r.remove(5); }, "DELETE",
+         "/api/v1/print/printers/5", QJsonObject{{"success", true}},
+         QJsonObject{{"success", true}, {"data", QJsonObject{{"id", 6}}}}},
+    };
+    for (const auto &row : changes)
+        addWriteAnswerRows(row.name, row.own, row.another, [&](const QByteArray &name) -> QTestData & {
+            return QTest::newRow(name.constData()) << row.change << row.method << row.path;
+        });
+}
+
+// A printer is added, edited, made the default or removed only when the answer is that
+// change's own; any other 200 leaves it unknown, told as not confirmed.
+void TestPrinterRepository::aChangeIsDoneOnlyByItsOwnAnswer()
+{
+    QFETCH(PrinterChange, change);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    checkWriteAnswer(_fixture->server, method, path, [&] { return change(repository()); });
+}
+
+// The clerk saves the same new printer again after "not confirmed": it goes under the
+// first key, so a server that took the first copy adds it once. Once answered, the next
+// add is new.
+void TestPrinterRepository::anUnknownAddGoesAgainUnderItsKey()
+{
+    const QString path = QStringLiteral("/api/v1/print/printers");
+    const QJsonObject added{{"success", true}, {"data", QJsonObject{{"id", 9}, {"name", "Counter Thermal"}}}};
+    _fixture->server.enqueue("POST", path, FakeReply::json(200, QJsonObject{}));
+    _fixture->server.enqueue("POST", path, FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
+    _fixture->server.enqueue("POST", path, FakeReply::json(201, added));
+    _fixture->server.enqueue("POST", path, FakeReply::json(201, added));
+    QVERIFY(awaitFailure<ApiException>(repository().create(counterPrinter())));
+    QVERIFY(awaitFailure<ApiException>(repository().create(counterPrinter())));
+    await(repository().create(counterPrinter()));
+    await(repository().create(counterPrinter()));
+    const RecordedRequests sent = _fixture->server.requestsTo("POST", path);
+    QCOMPARE(sent.size(), 4);
+    QVERIFY(!sent.at(0).header("idempotency-key").isEmpty());
+    QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(2).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+    QVERIFY(sent.at(3).header("idempotency-key") != sent.at(0).header("idempotency-key"));
 }
 
 TESSARO_TEST(TestPrinterRepository)

@@ -333,7 +333,9 @@ void TestPrinterSetupScreen::removingThePrinterInTheFormClosesIt_data()
     QTest::addColumn<int>("tilesAfter");
     QTest::addColumn<QString>("notice");
     QTest::newRow("removed") << 200 << 1 << "Printer removed";
-    QTest::newRow("refused") << 500 << 2 << "Failed to delete: ";
+    QTest::newRow("refused") << 422 << 2 << "Failed to delete: ";
+    // The server may have removed it: never told as failed.
+    QTest::newRow("unknown") << 500 << 2 << "Not confirmed (HTTP 500)";
 }
 
 void TestPrinterSetupScreen::removingThePrinterInTheFormClosesIt()
@@ -344,7 +346,8 @@ void TestPrinterSetupScreen::removingThePrinterInTheFormClosesIt()
     openPage(
         {printerJson(1, "Counter Thermal", "pos", false), printerJson(2, "Billing A4", "invoice", true)});
     _fixture->server.setReply("DELETE", listPath + "/1",
-                              FakeReply::json(status, QJsonObject{{"message", "in use"}}));
+                              FakeReply::json(status, status == 200 ? QJsonObject{{"success", true}}
+                                                                    : QJsonObject{{"message", "in use"}}));
     QTest::mouseClick(tile("Counter Thermal"), Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(_page->form());
 
@@ -367,7 +370,8 @@ void TestPrinterSetupScreen::removingAnotherPrinterKeepsTheForm()
 {
     openPage(
         {printerJson(1, "Counter Thermal", "pos", false), printerJson(2, "Billing A4", "invoice", true)});
-    _fixture->server.setReply("DELETE", listPath + "/2", FakeReply::text(204, QByteArray()));
+    _fixture->server.setReply("DELETE", listPath + "/2",
+                              FakeReply::json(200, QJsonObject{{"success", true}}));
     QTest::mouseClick(tile("Counter Thermal"), Qt::LeftButton, {}, QPoint(4, 4));
     PrinterForm *form = _page->form();
     form->findChild<QLineEdit *>("printerName")->setText("Typed but not saved");

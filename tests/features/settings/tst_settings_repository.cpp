@@ -9,6 +9,7 @@
 #include "support/async.h"
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
+#include "support/write_answer_rows.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -87,6 +88,9 @@ private slots:
     void serverFailuresReachTheCaller();
     void userIdStaysOnePathSegment();
     void everyFetchAsksTheServer();
+    void aSaveIsDoneOnlyByItsOwnAnswer_data();
+    void aSaveIsDoneOnlyByItsOwnAnswer();
+    void anUnknownNewUserGoesAgainUnderItsKey();
 
 private:
     SettingsRepository &repository() { return _fixture->env.container().read(settingsRepositoryProvider); }
@@ -297,7 +301,15 @@ void TestSettingsRepository::refusesMisshapenReplies()
     QFETCH(QString, path);
     QFETCH(FakeReply, reply);
     _fixture->server.enqueue(method, path, reply);
-    QVERIFY(awaitFailure<TypeError>(runCall(repository(), call, QJsonValue(QJsonArray()))).has_value());
+    if (method == "GET") {
+        QVERIFY(awaitFailure<TypeError>(runCall(repository(), call, QJsonValue(QJsonArray()))).has_value());
+        return;
+    }
+    // A save's misshapen 2xx is not its answer: the save is left unknown.
+    const auto failure = awaitFailure<ApiException>(runCall(repository(), call, QJsonValue(QJsonArray())));
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), ApiException::Kind::BadResponse);
+    QCOMPARE(failure->status(), std::optional<int>(reply.status));
 }
 
 void TestSettingsRepository::serverFailuresReachTheCaller_data()
@@ -350,9 +362,9 @@ void TestSettingsRepository::userIdStaysOnePathSegment()
     // Whatever the server gave as an id, it is one segment of the path: it neither
     // starts a query nor cuts the path short.
     const QString id = QStringLiteral("a b?x=1#frag");
-    _fixture->server.setReply("PUT", "/api/v1/settings/users/" + id + "/toggle",
-                              FakeReply::json(200, QJsonObject()));
-    _fixture->server.setReply("PUT", "/api/v1/settings/users/" + id + "/password", FakeReply::text(204, ""));
+    for (const char *action : {"/toggle", "/password"})
+        _fixture->server.setReply("PUT", "/api/v1/settings/users/" + id + action,
+                                  FakeReply::json(200, QJsonObject{{"success", true}}));
 
     await(repository().toggleUser(id));
     await(repository().resetPassword(id, QStringLiteral("pw")));
@@ -373,6 +385,81 @@ void TestSettingsRepository::everyFetchAsksTheServer()
     QCOMPARE(await(repository().fetchInvoiceSettings()).prefix, "A");
     QCOMPARE(await(repository().fetchInvoiceSettings()).prefix, "B");
     QCOMPARE(_fixture->server.requestsTo("GET", "/api/v1/settings/invoice").size(), 2);
+}
+
+void TestSettingsRepository::aSaveIsDoneOnlyByItsOwnAnswer_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QJsonValue>("argument");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    addWriteAnswerColumns();
+    const QJsonValue company = parse(R"({"name":"Sai Medicals","businessType":"both"})");
+    const QJsonValue invoice = parse(R"({"prefix":"SAI","showGst":false})");
+    const QJsonValue racks = parse(R"({"racks":[{"name":"Cold","shelves":2}]})");
+    const QJsonValue newUser =
+        parse(R"({"fullName":"Ravi","email":"ravi@example.com","password":"pw1","role":"staff"})");
+    const QJsonValue categories = parse(R"(["Tablet","Syrup"])");
+    const QJsonObject notASection = envelope(QJsonValue("saved"));
+    const struct
+    {
+        const char *call;
+        QJsonValue argument;
+        QByteArray method;
+        QString path;
+        QJsonObject own;
+        QJsonObject another;
+    } saves[] = {
+        {"updateCompany", company, "PUT", "/api/v1/settings/company", envelope(company), notASection},
+        {"updateInvoiceSettings", invoice, "PUT", "/api/v1/settings/invoice", envelope(invoice), notASection},
+        {"updateWarehouseLayout", racks, "PUT", "/api/v1/settings/warehouse", envelope(racks), notASection},
+        {"updateCategories", categories, "PUT", "/api/v1/settings/categories", envelope(categories),
+         envelope(parse(R"({"categories":["Tablet"]})"))},
+        {"createUser", newUser, "POST", "/api/v1/settings/users",
+         envelope(parse(R"({"id":"u-2","fullName":"Ravi","email":"ravi@example.com"})")),
+         envelope(parse(R"({"id":"u-3","fullName":"Mala","email":"mala@example.com"})"))},
+        {"toggleUser", QJsonValue("u-17"), "PUT", "/api/v1/settings/users/u-17/toggle",
+         QJsonObject{{"success", true}}, envelope(parse(R"({"id":"u-18"})"))},
+        {"resetPassword", QJsonValue("u-17"), "PUT", "/api/v1/settings/users/u-17/password",
+         QJsonObject{{"success", true}}, envelope(parse(R"({"id":"u-18"})"))},
+    };
+    for (const auto &row : saves)
+        addWriteAnswerRows(row.call, row.own, row.another, [&](const QByteArray &name) -> QTestData & {
+            return QTest::newRow(name.constData())
+                   << QString::fromLatin1(row.call) << row.argument << row.method << row.path;
+        });
+}
+
+// A settings save, a new user or a change of one is done only by its own answer; any
+// other 200 leaves it unknown, told as not confirmed.
+void TestSettingsRepository::aSaveIsDoneOnlyByItsOwnAnswer()
+{
+    QFETCH(QString, call);
+    QFETCH(QJsonValue, argument);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    checkWriteAnswer(_fixture->server, method, path, [&] { return runCall(repository(), call, argument); });
+}
+
+// The clerk adds the same user again after "not confirmed": under the first key, so a
+// server that made the user makes it once. Once answered, the next add is new.
+void TestSettingsRepository::anUnknownNewUserGoesAgainUnderItsKey()
+{
+    const QString path = QStringLiteral("/api/v1/settings/users");
+    const QJsonObject user =
+        parse(R"({"fullName":"Ravi","email":"ravi@example.com","password":"pw1"})").toObject();
+    const QJsonObject made = envelope(parse(R"({"id":"u-2","fullName":"Ravi","email":"ravi@example.com"})"));
+    _fixture->server.enqueue("POST", path, FakeReply::json(200, QJsonObject{{"success", false}}));
+    _fixture->server.enqueue("POST", path, FakeReply::json(201, made));
+    _fixture->server.enqueue("POST", path, FakeReply::json(201, made));
+    QVERIFY(awaitFailure<ApiException>(repository().createUser(user)));
+    await(repository().createUser(user));
+    await(repository().createUser(user));
+    const RecordedRequests sent = _fixture->server.requestsTo("POST", path);
+    QCOMPARE(sent.size(), 3);
+    QVERIFY(!sent.at(0).header("idempotency-key").isEmpty());
+    QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+    QVERIFY(sent.at(2).header("idempotency-key") != sent.at(0).header("idempotency-key"));
 }
 
 TESSARO_TEST(TestSettingsRepository)

@@ -27,6 +27,13 @@ QJsonObject user(const QString &id, const QString &name, const QString &role, bo
                        {"isActive", active}};
 }
 
+// The user as the server makes it from the form: with the e-mail typed.
+QJsonObject madeFrom(QJsonObject user, const QString &email)
+{
+    user.insert("email", email);
+    return user;
+}
+
 QDialog *openDialog(QWidget *section, const QString &objectName)
 {
     QDialog *dialog = nullptr;
@@ -119,7 +126,7 @@ void TestUsersSection::addChecksTheForm()
     QFETCH(QStringList, errors);
     SettingsFixture fixture;
     fixture.server.setReply("POST", api("/settings/users"),
-                            dataReply(user("9", "Asha Rao", "pharmacist", true)));
+                            dataReply(madeFrom(user("9", "Asha Rao", "pharmacist", true), email.trimmed())));
     auto *section = fixture.show(new UsersSection(fixture.repository()), "/settings/users");
     click(section->findChild<QPushButton *>("addUserButton"));
     QDialog *dialog = openDialog(section, "addUserDialog");
@@ -185,8 +192,9 @@ void TestUsersSection::addOutlivesACancelledDialog()
     SettingsFixture fixture;
     // The new user is answered only once the dialog is cancelled and gone.
     const auto cancelled = std::make_shared<FakeReplyGate>();
-    fixture.server.setReply("POST", api("/settings/users"),
-                            dataReply(user("9", "Asha", "staff", true)).heldBy(cancelled));
+    fixture.server.setReply(
+        "POST", api("/settings/users"),
+        dataReply(madeFrom(user("9", "Asha", "staff", true), "a@b.in")).heldBy(cancelled));
     auto *section = fixture.show(new UsersSection(fixture.repository()), "/settings/users");
     click(section->findChild<QPushButton *>("addUserButton"));
     QPointer<QDialog> dialog = openDialog(section, "addUserDialog");

@@ -53,6 +53,12 @@ int main(int argc, char **argv)
         only = argv[2];
         args.remove(1, 2);
     }
+    // Qt Test's own handler of fatal signals, installed afresh by each class's run, once
+    // printed its "Received signal" line in an endless loop here for an abort or a
+    // SIGTERM in any class after the first: the process never ended, and ctest waited out
+    // its limit while the log grew by gigabytes. Without it, an abort or a kill ends the
+    // process at once; the sanitizers and std::terminate still say what happened.
+    args << QStringLiteral("-nocrashhandler");
     int failures = 0;
     for (const auto &[name, factory] : tessaro::test::registeredTests()) {
         if (only && std::strcmp(only, name) != 0)

@@ -327,7 +327,8 @@ void TestBillingReads::doctorCalls_data()
         << DoctorCall(doctorCalls::updateDoctor) << QByteArray("PUT") << "/api/v1/doctors/12" << Query()
         << QJsonValue(doctorMap()) << QByteArray(R"({"data":{"id":12,"name":"Dr. Iyer"}})") << "Dr. Iyer";
     QTest::newRow("deleteDoctor") << DoctorCall(doctorCalls::deleteDoctor) << QByteArray("DELETE")
-                                  << "/api/v1/doctors/12" << Query() << noBody << QByteArray(R"("OK")")
+                                  << "/api/v1/doctors/12" << Query() << noBody
+                                  << QByteArray(R"({"success":true,"message":"Doctor deleted"})")
                                   << "done";
     QTest::newRow("fetchDoctorCommissions: one doctor")
         << DoctorCall(doctorCalls::commissionsOfOne) << QByteArray("GET") << "/api/v1/doctors/commissions"

@@ -167,9 +167,11 @@ QStringList viewsOf(int page, const QString &businessType)
         return {};
     switch (page) {
     case shellpage::reports:
-        return {QStringLiteral("Stock")};
+        return {QStringLiteral("GST"), QStringLiteral("Stock"), QStringLiteral("Top Medicines")};
     case shellpage::settings:
-        return {QStringLiteral("Invoice Settings")};
+        // The signed-in user is an administrator, who sees every section.
+        return {QStringLiteral("Invoice Settings"), QStringLiteral("Warehouse Layout"),
+                QStringLiteral("Product Categories"), QStringLiteral("User Management")};
     default:
         return {};
     }

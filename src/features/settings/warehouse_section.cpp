@@ -12,6 +12,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/settings/settings_repository.h"
 #include "features/settings/warehouse_rules.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/plain_label.h"
 #include "features/settings/settings_card.h"
 #include "features/settings/settings_form_parts.h"
@@ -19,49 +20,6 @@
 namespace tessaro {
 
 namespace {
-
-// Lays its children side by side and wraps them onto further lines.
-class FlowBox : public QWidget
-{
-public:
-    explicit FlowBox(int gap)
-        : _gap(gap)
-    {}
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override
-    {
-        const int w = width() > 0 ? width() : 600;
-        return {w, heightForWidth(w)};
-    }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(width(), true); }
-
-private:
-    int place(int width, bool move) const
-    {
-        int x = 0;
-        int y = 0;
-        int lineHeight = 0;
-        for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            const QSize size = child->sizeHint();
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += lineHeight + _gap;
-                lineHeight = 0;
-            }
-            if (move)
-                child->setGeometry(x, y, size.width(), size.height());
-            x += size.width() + _gap;
-            lineHeight = qMax(lineHeight, size.height());
-        }
-        return y + lineHeight;
-    }
-
-    int _gap;
-};
 
 QLabel *greyText(const QString &text)
 {
@@ -99,9 +57,12 @@ QWidget *rackCard(const RackPreview &rack)
         auto *count = plainLabel(QString::number(rack.shelves) + QStringLiteral(" shelves"), card);
         count->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
         column->addWidget(count);
-        auto *chips = new FlowBox(6);
+        auto *chips = new QWidget(card);
+        auto *flow = new FlowLayout(6, 6, chips);
+        flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &text : rack.chips()) {
             auto *chip = plainLabel(text, chips);
+            flow->addWidget(chip);
             chip->setObjectName(QStringLiteral("shelfChip"));
             chip->setTextFormat(Qt::PlainText);
             chip->setStyleSheet(
@@ -109,7 +70,6 @@ QWidget *rackCard(const RackPreview &rack)
                                " font-size: 11px; font-weight: 600;")
                     .arg(QColor(0xe0, 0xf2, 0xf1).name(), theme::primaryDark.name()));
         }
-        chips->setParent(card);
         column->addWidget(chips);
     }
     return card;
@@ -224,14 +184,14 @@ void WarehouseSection::onTextChanged()
                 .arg(QColor(0xf0, 0xfd, 0xfa).name()));
         auto *pad = new QVBoxLayout(fresh);
         pad->setContentsMargins(14, 14, 14, 14);
-        auto *cards = new FlowBox(16);
+        auto *cards = new FlowLayout(16, 16);
+        cards->setContentsMargins(0, 0, 0, 0);
+        pad->addLayout(cards);
         for (const WarehouseConfig &rack : std::as_const(_racks)) {
             if (const auto preview =
                     rackPreview({rack.nameController->text(), rack.shelvesController->text()}))
-                rackCard(*preview)->setParent(cards);
+                cards->addWidget(rackCard(*preview));
         }
-        cards->setParent(fresh);
-        pad->addWidget(cards);
     }
     fresh->setObjectName(fresh->objectName().isEmpty() ? QStringLiteral("layoutPreviewEmpty")
                                                        : fresh->objectName());

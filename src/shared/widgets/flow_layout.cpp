@@ -91,6 +91,17 @@ void FlowLayout::setGeometry(const QRect &rect)
     arrange(rect, true);
 }
 
+namespace {
+
+// An item that wraps its own content (a card of chips, a wrapped label) is as tall as
+// it needs at the width it is given; its hint is only one line of that content.
+int heightAt(const QLayoutItem *item, int width)
+{
+    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+}
+
+} // namespace
+
 int FlowLayout::arrange(const QRect &rect, bool place) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
@@ -106,7 +117,7 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
         for (int index = 0; index < count; ++index) {
             const auto &[item, width] = line.at(index);
             const int share = spare / count + (index < spare % count ? 1 : 0);
-            item->setGeometry(QRect(QPoint(x, y), QSize(width + share, item->sizeHint().height())));
+            item->setGeometry(QRect(QPoint(x, y), QSize(width + share, heightAt(item, width + share))));
             x += width + share + _horizontalGap;
         }
     };
@@ -125,7 +136,7 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
         }
         lineWidth += (line.isEmpty() ? 0 : _horizontalGap) + width;
         line.append({item, width});
-        lineHeight = qMax(lineHeight, hint.height());
+        lineHeight = qMax(lineHeight, heightAt(item, width));
     }
     if (place && !line.isEmpty())
         placeLine();

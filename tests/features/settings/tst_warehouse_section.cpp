@@ -45,6 +45,9 @@ private slots:
     void saveRules();
     void emptyLayoutOpensTheDefaultRacks();
     void addAndRemoveRacks();
+    void everyShelfChipIsShownWhole_data();
+    void everyShelfChipIsShownWhole();
+    void racksStandSideBySide();
     void savesTheRows();
     void refusalsSendNothing_data();
     void refusalsSendNothing();
@@ -197,6 +200,58 @@ void TestWarehouseSection::addAndRemoveRacks()
     QCOMPARE(chipTexts(section),
              (QStringList{"Rack 21", "Rack 22", "Rack 21", "Rack 22", "Rack 23", "Rack 24"}));
     QCOMPARE(fixture.count("PUT", "/settings/warehouse"), 0);
+}
+
+void TestWarehouseSection::everyShelfChipIsShownWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("shelves");
+    QTest::newRow("one line") << "R1" << 3;
+    QTest::newRow("two lines") << "R1" << 5;
+    QTest::newRow("a long name, many lines") << "Cold Room" << 40;
+}
+
+// A rack's card is as tall as its chips need: each shelf's chip is on show, whole,
+// however many lines the chips wrap onto.
+void TestWarehouseSection::everyShelfChipIsShownWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(int, shelves);
+    SettingsFixture fixture;
+    fixture.server.setReply(
+        "GET", api("/settings/warehouse"),
+        dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", name}, {"shelves", shelves}}}}}));
+    auto *section = fixture.show(new WarehouseSection(fixture.repository()), "/settings/warehouse");
+    QVERIFY(waitUntil([&] { return chipTexts(section).size() == shelves; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QLabel *chip : section->findChildren<QLabel *>("shelfChip")) {
+        QVERIFY2(chip->isVisibleTo(section), qPrintable(chip->text()));
+        QWidget *card = chip->parentWidget();
+        while (card && card->objectName() != QLatin1String("rackPreviewCard"))
+            card = card->parentWidget();
+        QVERIFY(card);
+        const QRect inCard(chip->mapTo(card, QPoint(0, 0)), chip->size());
+        QVERIFY2(card->rect().contains(inCard),
+                 qPrintable(QStringLiteral("%1 at %2,%3 in a card of %4x%5")
+                                .arg(chip->text(), QString::number(inCard.x()), QString::number(inCard.bottom()),
+                                     QString::number(card->width()), QString::number(card->height()))));
+    }
+}
+
+void TestWarehouseSection::racksStandSideBySide()
+{
+    SettingsFixture fixture;
+    auto *section = fixture.show(new WarehouseSection(fixture.repository()), "/settings/warehouse");
+    QVERIFY(waitUntil([&] { return section->findChildren<QWidget *>("rackPreviewCard").size() == 3; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QList<QWidget *> cards = section->findChildren<QWidget *>("rackPreviewCard");
+    for (QWidget *card : cards) {
+        QCOMPARE(card->y(), cards.first()->y());
+        QVERIFY(card->isVisibleTo(section));
+    }
+    // Each beside the one before, 16 pixels apart.
+    QCOMPARE(cards.at(1)->x() - cards.at(0)->x(), cards.at(0)->width() + 16);
+    QCOMPARE(cards.at(2)->x() - cards.at(1)->x(), cards.at(1)->width() + 16);
 }
 
 void TestWarehouseSection::savesTheRows()

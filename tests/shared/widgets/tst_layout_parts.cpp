@@ -19,6 +19,7 @@ private slots:
     void elidedLabelCutsAtItsWidthAndKeepsTheWhole();
     void flowRowWrapsInsteadOfWidening();
     void filledFlowRowSpansItsPaneAndWraps();
+    void wrappingItemIsAsTallAsItsLines();
 };
 
 void TestLayoutParts::elidedLabelCutsAtItsWidthAndKeepsTheWhole()
@@ -78,6 +79,33 @@ void TestLayoutParts::flowRowWrapsInsteadOfWidening()
     pane.resize(2000, 300);
     QTRY_COMPARE(items.last()->y(), items.first()->y());
     QVERIFY(flow->heightForWidth(2000) < flow->heightForWidth(widest));
+}
+
+// An item that wraps its own text, narrowed to the pane, gets the height of all its
+// lines, and the next line of items starts below them.
+void TestLayoutParts::wrappingItemIsAsTallAsItsLines()
+{
+    QWidget pane;
+    auto *column = new QVBoxLayout(&pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *flow = new FlowLayout(8, 4);
+    auto *note = new QLabel(QStringLiteral("Sri Venkateshwara Pharmaceutical Distributors Private Limited, "
+                                           "12th Cross, Malleshwaram, Bengaluru 560003"));
+    note->setWordWrap(true);
+    auto *after = new QLabel(QStringLiteral("GSTIN: 29ABCDE1234F1Z5"));
+    flow->addWidget(note);
+    flow->addWidget(after);
+    column->addLayout(flow);
+    column->addStretch(1);
+    pane.resize(150, 400);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    // Narrower than it would be, so on more lines than its hint has room for.
+    QTRY_VERIFY(note->width() > 0 && note->width() < note->sizeHint().width());
+    QVERIFY(note->heightForWidth(note->width()) > note->sizeHint().height());
+    QCOMPARE(note->height(), note->heightForWidth(note->width()));
+    QVERIFY(after->y() >= note->geometry().bottom());
+    QVERIFY(flow->heightForWidth(pane.width()) >= note->height() + after->height());
 }
 
 // Cards of sums side by side span a wide pane edge to edge; on a narrow one they wrap,

@@ -35,6 +35,7 @@ const QString textRole = QStringLiteral("text");
 const QString tableRole = QStringLiteral("table");
 // The shell shows one page at a time in this pane.
 const QString pagesRole = QStringLiteral("layered pane");
+const QString dialogRole = QStringLiteral("dialog");
 // The controls whose value is their point, by AT-SPI's role names, and the tables.
 const QStringList walkedRoles{comboBoxRole, QStringLiteral("spin button"), checkBoxRole, textRole, tableRole,
                               pagesRole};
@@ -197,11 +198,15 @@ private slots:
     void initTestCase();
     void everyPageIsHeardAsItIsShown_data();
     void everyPageIsHeardAsItIsShown();
+    void everyDialogIsHeardAsItIsShown_data();
+    void everyDialogIsHeardAsItIsShown();
 
 private:
     // The page the shell shows now, once it is another than `left` and holds nothing
     // still loading; a null page when none comes.
     std::optional<ReadPage> readShownPage(ScreenReader &reader, const Node &left, QString *why);
+    // The dialog the client shows now, once it shows one; a null dialog when none comes.
+    std::optional<ReadPage> readShownDialog(ScreenReader &reader, QString *why);
     // What a screen reader misses of the page's controls and tables.
     QStringList pageFaults(ScreenReader &reader, const ReadPage &read);
     // What a screen reader misses of what the page shows, a box changed by keys
@@ -260,6 +265,40 @@ std::optional<ReadPage> TestScreenReader::readShownPage(ScreenReader &reader, co
                        ? QStringLiteral("the shell shows no page")
                        : QStringLiteral("the shell still shows ") + reader.described(read.page);
             return !read.page.isNull() && read.page != left;
+        },
+        defaultAwaitMs);
+    if (!shown)
+        return std::nullopt;
+    return read;
+}
+
+std::optional<ReadPage> TestScreenReader::readShownDialog(ScreenReader &reader, QString *why)
+{
+    ReadPage read;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            read = {};
+            const QList<Node> dialogs = reader.shown({dialogRole});
+            if (dialogs.isEmpty()) {
+                *why = QStringLiteral("no dialog came");
+                return false;
+            }
+            read.page = dialogs.last();
+            for (const Node &node : reader.shownIn(read.page, walkedRoles + busyRoles)) {
+                const QString role = reader.roleName(node);
+                if (busyRoles.contains(role)) {
+                    if (!reader.isBusyIndicator(node))
+                        continue;
+                    *why = QStringLiteral("it still shows ") + reader.described(node);
+                    return false;
+                }
+                if (role == tableRole)
+                    read.tables.append(node);
+                else if (role != pagesRole)
+                    read.controls.append(node);
+            }
+            *why = QStringLiteral("it shows no control: ") + reader.described(read.page);
+            return !read.controls.isEmpty();
         },
         defaultAwaitMs);
     if (!shown)
@@ -554,6 +593,75 @@ void TestScreenReader::everyPageIsHeardAsItIsShown()
           took.elapsed());
     // Each on a line of its own: a failure's message is cut short.
     for (const QString &fault : std::as_const(faults))
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(
+        faults.isEmpty(),
+        qPrintable(
+            QStringLiteral("%1 faults, the first: %2").arg(QString::number(faults.size()), faults.value(0))));
+    QVERIFY2(read.client->isRunning(), qPrintable(read.client->output()));
+}
+
+void TestScreenReader::everyDialogIsHeardAsItIsShown_data()
+{
+    QTest::addColumn<QString>("businessType");
+    QTest::addColumn<QString>("page");
+    // The buttons pressed in turn, from the page, to open the dialog.
+    QTest::addColumn<QStringList>("buttons");
+    // Whether what opens is a form on the page itself rather than a dialog.
+    QTest::addColumn<bool>("onThePage");
+    QTest::newRow("record a buyer's payment")
+        << QStringLiteral("distributor") << QStringLiteral("Customers")
+        << QStringList{"Distributor Customers", "City Pharma", "Record Payment"} << false;
+    QTest::newRow("add a customer") << QStringLiteral("pharmacy") << QStringLiteral("Customers")
+                                    << QStringList{"Add Customer"} << false;
+    QTest::newRow("add a staff user") << QStringLiteral("distributor") << QStringLiteral("Settings")
+                                      << QStringList{"User Management", "Add User"} << false;
+    QTest::newRow("add a printer") << QStringLiteral("pharmacy") << QStringLiteral("Printers")
+                                   << QStringList{"Add Printer"} << true;
+}
+
+// A dialog, or a form a page opens, reached by keys is heard as a page is: each control
+// with its label and what it shows, and a box after the clerk changes it by keys.
+void TestScreenReader::everyDialogIsHeardAsItIsShown()
+{
+    QFETCH(QString, businessType);
+    QFETCH(QString, page);
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, onThePage);
+    ReadClient read;
+    QString error;
+    QVERIFY2(read.start(_display, businessType, &error), qPrintable(error));
+    ScreenReader &reader = read.reader;
+    // Every customer owes an invoice, so that a payment has one to settle.
+    for (int id : {11, 12, 13}) {
+        read.server.setReply(
+            "GET", api(QStringLiteral("/customers/%1/ledger").arg(id)),
+            shell::dataReply(QJsonObject{{"summary", QJsonObject{{"totalSales", 1200}}},
+                                         {"timeline", QJsonArray{QJsonObject{{"id", 70},
+                                                                             {"type", "invoice"},
+                                                                             {"amount", 1200},
+                                                                             {"date", "2026-12-14T09:00:00Z"},
+                                                                             {"number", "INV-0070"},
+                                                                             {"status", "unpaid"}}}}}));
+    }
+    QStringList walked;
+    QVERIFY2(read.tabTo(QStringLiteral("Tab"), page, &walked), qPrintable(walked.join(QStringLiteral(", "))));
+    QVERIFY(read.client->keys(QStringLiteral("Return")));
+    QString why;
+    QVERIFY2(readShownPage(reader, {}, &why), qPrintable(why));
+    for (const QString &button : std::as_const(buttons)) {
+        walked.clear();
+        QVERIFY2(read.tabTo(QStringLiteral("Tab"), button, &walked),
+                 qPrintable(QStringLiteral("no Tab reached \"%1\": %2").arg(button, walked.join(", "))));
+        QVERIFY(read.client->keys(QStringLiteral("space")));
+    }
+    const std::optional<ReadPage> dialog =
+        onThePage ? readShownPage(reader, {}, &why) : readShownDialog(reader, &why);
+    read.keepPicture(businessType + QStringLiteral("-dialog-") + QTest::currentDataTag());
+    QVERIFY2(dialog, qPrintable(why));
+    bool movedIn = false;
+    const QStringList faults = shownFaults(read, *dialog, &movedIn);
+    for (const QString &fault : faults)
         qWarning("%s", qPrintable(fault));
     QVERIFY2(
         faults.isEmpty(),

@@ -345,9 +345,14 @@ void ScreenReader::walk(const Node &node, const QStringList &roleNames, QList<No
 
 QList<ScreenReader::Node> ScreenReader::shown(const QStringList &roleNames)
 {
+    return shownIn(_application, roleNames);
+}
+
+QList<ScreenReader::Node> ScreenReader::shownIn(const Node &root, const QStringList &roleNames)
+{
     QList<Node> found;
     int budget = walkBudget;
-    walk(_application, roleNames, found, budget);
+    walk(root, roleNames, found, budget);
     if (budget < 0)
         qWarning("the client's windows hold more than %d objects: the walk stopped", walkBudget);
     return found;

@@ -66,6 +66,8 @@ public:
     // The objects a screen reader finds in the client's windows now shown whose role
     // name is one of `roleNames`.
     QList<Node> shown(const QStringList &roleNames);
+    // The same, among the objects inside `root` (a dialog, say).
+    QList<Node> shownIn(const Node &root, const QStringList &roleNames);
     // The first shown object of role `roleName` named `objectName`, or a null node.
     Node shownNamed(const QString &roleName, const QString &objectName);
     // A table's column count and the name of its header for `column` (AT-SPI's

@@ -1,5 +1,6 @@
 #include "features/settings/settings_form_parts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -87,10 +88,17 @@ QLineEdit *passwordField(const QString &objectName, QWidget *parent)
     auto *edit = lineEdit(objectName, parent);
     edit->setEchoMode(QLineEdit::Password);
     QAction *eye =
-        edit->addAction(lineIconAsIcon(LineIcon::Search, theme::textMuted), QLineEdit::TrailingPosition);
+        edit->addAction(lineIconAsIcon(LineIcon::Eye, theme::textMuted), QLineEdit::TrailingPosition);
     eye->setObjectName(objectName + QStringLiteral("Eye"));
     eye->setToolTip(QStringLiteral("Show password"));
     eye->setCheckable(true);
+    // The line edit shows the action as a button of its own with only the icon: a screen
+    // reader names it by the button's accessible name, never by the action's tooltip,
+    // and hears its checked state as whether the password is shown.
+    for (QObject *shownBy : eye->associatedObjects()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(shownBy))
+            button->setAccessibleName(QStringLiteral("Show password"));
+    }
     QObject::connect(eye, &QAction::toggled, edit, [edit, eye](bool shown) {
         edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
         eye->setToolTip(shown ? QStringLiteral("Hide password") : QStringLiteral("Show password"));

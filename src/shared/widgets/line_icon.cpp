@@ -478,6 +478,12 @@ QPainterPath iconPath(LineIcon icon)
         path.moveTo(18, 6);
         path.lineTo(6, 18);
         break;
+    case LineIcon::Eye:
+        path.moveTo(2.5, 12);
+        path.quadTo(12, 2.5, 21.5, 12);
+        path.quadTo(12, 21.5, 2.5, 12);
+        path.addEllipse(QPointF(12, 12), 3, 3);
+        break;
     }
     return path;
 }

@@ -58,6 +58,7 @@ enum class LineIcon {
     Phone,
     Location,
     Close,
+    Eye,
 };
 
 // Draws `icon` into `rect` (a square works best) in `color`.

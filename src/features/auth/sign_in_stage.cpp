@@ -180,9 +180,11 @@ void SignInStage::layoutCard()
 void SignInStage::applyTilt()
 {
     _proxy->setTransform(tiltTransform(_proxy->size(), _tiltX, _tiltY, _maxTilt));
-    // The pointer and the size move the particles too; all of it is drawn anew.
+    // The pointer and the size move the particles too; all of it is drawn anew. The plain
+    // backdrop of the first frame has no particles: joinAnimation() finds them.
     viewport()->update();
-    _particlesDrawn = particleRegion();
+    if (!_plainBackdrop)
+        _particlesDrawn = particleRegion();
 }
 
 bool SignInStage::eventFilter(QObject *watched, QEvent *event)

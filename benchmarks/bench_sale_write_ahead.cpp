@@ -33,8 +33,10 @@ int rounds()
 // written, its write-ahead row committed with synchronous=FULL, the POST, the row taken
 // out on the answer) beside the same POST alone (the body written and sent under its
 // key). The two alternate in one run, so that both meet the same disk and load; the
-// medians and their ratio are printed (goal: at most 1.2).
-//   QT_QPA_PLATFORM=offscreen ./build-bench/bin/bench_sale_write_ahead
+// medians and their ratio are printed (goal: at most 1.1). The row's commit waits for
+// the disk's flush, whose cost depends on what the machine wrote since the last one: no
+// other durable write comes between the rounds, as none comes between a clerk's sales.
+//   QT_QPA_PLATFORM=offscreen taskset -c 0-5 ./build-bench/bin/bench_sale_write_ahead
 class BenchSaleWriteAhead : public QObject
 {
     Q_OBJECT
@@ -86,7 +88,7 @@ void BenchSaleWriteAhead::saleBesideThePostAlone()
     server.close();
     bench::reportTimes("sale with its write-ahead row", sale);
     bench::reportTimes("the POST alone", postAlone);
-    qInfo("ratio of the medians: %.3f (goal: at most 1.2)",
+    qInfo("ratio of the medians: %.3f (goal: at most 1.1)",
           bench::percentileMs(sale, 50) / bench::percentileMs(postAlone, 50));
 }
 

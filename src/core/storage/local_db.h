@@ -1,7 +1,9 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include <QFuture>
@@ -65,6 +67,11 @@ public:
     // "Database is not initialized." when the database is not open.
     template <typename Job>
     auto run(Job job, Room room = Room::any) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>;
+    // The same for a write whose caller goes on without it: `then` runs on this
+    // object's thread once the job has run, with why it failed, if it did. Jobs run in
+    // the order they were posted, so whatever is run after this call sees its write.
+    template <typename Job>
+    void runWithoutWaiting(Job job, Room room, std::function<void(std::optional<QString> failure)> then);
     // The room kept beside the open file, with its notes of what the file could not
     // hold; none while no file is open. For jobs, on the worker thread alone.
     std::shared_ptr<DiskReserve> reserve() const { return _reserve; }
@@ -89,6 +96,11 @@ private:
 
     template <typename Job>
     auto post(Job job, Room room = Room::any) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>;
+    // Runs `job` on the worker thread's connection, within the room `room` asks for.
+    template <typename Job>
+    static auto inRoom(Job &job, const QString &connection, Room room,
+                       const std::shared_ptr<DiskReserve> &reserve)
+        -> std::invoke_result_t<Job, QSqlDatabase &>;
     template <typename Result> static QCoro::Task<Result> awaitJob(QFuture<Result> job);
 
     std::unique_ptr<DbWorker> _worker;
@@ -109,22 +121,10 @@ auto LocalDb::post(Job job, Room room) -> QFuture<std::invoke_result_t<Job, QSql
     const QString name = _worker->connectionName();
     _worker->post([this, promise, name, room, reserve = _reserve, job = std::move(job)]() mutable {
         try {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            const auto inItsRoom = [&]() -> Result {
-                if (!reserve || room == Room::any)
-                    return job(db);
-                if (room == Room::settling)
-                    return reserve->settle([&]() -> Result { return job(db); });
-                // Whatever kept the room from being taken, a bill written now could not
-                // be settled on this disk: it is not written, so it is not sent.
-                if (!reserve->makeWhole())
-                    throwNoRoomToSettle();
-                return job(db);
-            };
             if constexpr (std::is_void_v<Result>) {
-                inItsRoom();
+                inRoom(job, name, room, reserve);
             } else {
-                promise->addResult(inItsRoom());
+                promise->addResult(inRoom(job, name, room, reserve));
             }
         } catch (...) {
             noticeFailure(std::current_exception());
@@ -133,6 +133,51 @@ auto LocalDb::post(Job job, Room room) -> QFuture<std::invoke_result_t<Job, QSql
         promise->finish();
     });
     return future;
+}
+
+template <typename Job>
+auto LocalDb::inRoom(Job &job, const QString &connection, Room room,
+                     const std::shared_ptr<DiskReserve> &reserve) -> std::invoke_result_t<Job, QSqlDatabase &>
+{
+    using Result = std::invoke_result_t<Job, QSqlDatabase &>;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!reserve || room == Room::any)
+        return job(db);
+    if (room == Room::settling)
+        return reserve->settle([&]() -> Result { return job(db); });
+    // Whatever kept the room from being taken, a bill written now could not be settled
+    // on this disk: it is not written, so it is not sent.
+    if (!reserve->makeWhole())
+        throwNoRoomToSettle();
+    return job(db);
+}
+
+template <typename Job>
+void LocalDb::runWithoutWaiting(Job job, Room room, std::function<void(std::optional<QString> failure)> then)
+{
+    if (!isOpen()) {
+        try {
+            throwNotInitialized();
+        } catch (...) {
+            then(currentExceptionText(std::current_exception()));
+        }
+        return;
+    }
+    const QString name = _worker->connectionName();
+    _worker->post(
+        [this, name, room, reserve = _reserve, job = std::move(job), then = std::move(then)]() mutable {
+            std::optional<QString> failure;
+            try {
+                inRoom(job, name, room, reserve);
+            } catch (...) {
+                noticeFailure(std::current_exception());
+                failure = currentExceptionText(std::current_exception());
+            }
+            // Told through the event loop: the worker closes before this object goes, and a
+            // word posted to an object gone is dropped with it.
+            QMetaObject::invokeMethod(
+                this, [then = std::move(then), failure] { then(failure); }, Qt::QueuedConnection);
+        });
 }
 
 // Deliberately not a coroutine itself: GCC 12 destroys a lambda that is passed by value

@@ -405,10 +405,27 @@ QCoro::Task<bool> OfflineSyncQueueService::remove(QString ref, QString from)
 {
     if (!moveHeld(ref, from, {}))
         co_return false;
+    co_return co_await _db->run(removal(ref, from),
+                                queue_moves::roomOf(queue_moves::Event::settledOnTheSpot));
+}
+
+void OfflineSyncQueueService::removeWithoutWaiting(QString ref, QString from,
+                                                   std::function<void(std::optional<QString>)> then)
+{
+    if (!moveHeld(ref, from, {})) {
+        then(std::nullopt);
+        return;
+    }
+    _db->runWithoutWaiting(removal(ref, from), queue_moves::roomOf(queue_moves::Event::settledOnTheSpot),
+                           std::move(then));
+}
+
+std::function<bool(QSqlDatabase &)> OfflineSyncQueueService::removal(const QString &ref, const QString &from)
+{
     const QVariantList values{ref, from, invoiceCreate};
-    // The answer that settled the bill is waiting on this: a lost removal only sends the
-    // bill again under its first key, so it does not wait for the disk.
-    co_return co_await _db->run([values](QSqlDatabase &db) {
+    // A lost removal only sends the bill again under its first key, and the server gives
+    // back what it booked under it: it does not wait for the disk.
+    return [values](QSqlDatabase &db) {
         return sql::withoutWaitingForDisk(db, [&] {
             const sql::Kept erase(db,
                                   QStringLiteral("DELETE FROM offline_sync_queue "
@@ -416,7 +433,7 @@ QCoro::Task<bool> OfflineSyncQueueService::remove(QString ref, QString from)
                                   values);
             return erase.rowsAffected() > 0;
         });
-    }, queue_moves::roomOf(queue_moves::Event::settledOnTheSpot));
+    };
 }
 
 QCoro::Task<bool> OfflineSyncQueueService::removeRefused(QString ref, QString from)

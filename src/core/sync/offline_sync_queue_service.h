@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -147,6 +148,11 @@ public:
     // Takes out the row of a sale that its own POST settled on the spot (it never
     // waited in the queue), while it still stands as `from`; false when none did.
     QCoro::Task<bool> remove(QString ref, QString from);
+    // The same for a sale whose booking is told without waiting for its row: the row is
+    // taken out after the jobs already asked of the database and before any asked later,
+    // and `then` runs on the caller's thread once that is done (or found not to be
+    // allowed), with why it failed, if it did.
+    void removeWithoutWaiting(QString ref, QString from, std::function<void(std::optional<QString>)> then);
     // The same for a sale its own POST refused on the spot: its lines stay on the
     // counter, so a reopened bill it was made of is again the one to settle.
     QCoro::Task<bool> removeRefused(QString ref, QString from);
@@ -171,6 +177,7 @@ public:
     QCoro::Task<std::optional<sql::Row>> rowOf(QString ref, QString status);
 
 private:
+    static std::function<bool(QSqlDatabase &)> removal(const QString &ref, const QString &from);
     // `condition` (empty, or ending with " AND ") narrows the rows read.
     QCoro::Task<sql::Rows> rowsOfTenant(QString status, std::optional<qint64> tenantId, QString condition);
     QCoro::Task<sql::Rows> billsListed(QStringList statuses, std::optional<qint64> tenantId, bool readable);

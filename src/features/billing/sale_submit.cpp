@@ -15,26 +15,29 @@ namespace {
 
 const QString offlineMessage = QStringLiteral("Offline — bill queued. Will sync when server is back.");
 
+void logUnsettled(const QString &ref, const QString &problem)
+{
+    debugLine(QStringLiteral("DEBUG: Queued bill %1 could not be settled: ").arg(ref) + problem);
+}
+
 // Logged, not thrown: the sale's outcome is known and told; a row left behind goes
 // again under its own key, which the server books once. The row is found by the
 // bill's reference, and only while it stands as the sale wrote it: the answer may come
 // after a fresh start has copied the waiting bills into a new file.
-// Gives why the row could not be settled, when it could not. A refused row is taken
-// out with the mark of the refused bill it was reopened from, so that bill is again the
-// one to settle.
+// Gives why the row could not be settled, when it could not. The row moves to `status`;
+// without one it is a sale refused on the spot, whose row is taken out with the mark of
+// the refused bill it was reopened from, so that bill is again the one to settle.
 QCoro::Task<std::optional<QString>> settleRow(std::shared_ptr<OfflineSyncQueueService> queue, QString ref,
-                                              std::optional<QString> status, bool refused = false)
+                                              std::optional<QString> status)
 {
     try {
-        if (refused)
-            co_await queue->removeRefused(ref, OfflineSyncQueueService::unconfirmedStatus);
-        else if (status)
+        if (status)
             co_await queue->setStatus(ref, OfflineSyncQueueService::unconfirmedStatus, *status);
         else
-            co_await queue->remove(ref, OfflineSyncQueueService::unconfirmedStatus);
+            co_await queue->removeRefused(ref, OfflineSyncQueueService::unconfirmedStatus);
     } catch (...) {
         const QString problem = currentExceptionText(std::current_exception());
-        debugLine(QStringLiteral("DEBUG: Queued bill %1 could not be settled: ").arg(ref) + problem);
+        logUnsettled(ref, problem);
         co_return problem;
     }
     co_return std::nullopt;
@@ -108,7 +111,7 @@ QCoro::Task<BillingSubmitResult> submitSale(SaleRoad road, QByteArray invoiceJso
                                        OfflineSyncQueueService::unconfirmedStatus, std::move(reopenedFrom));
     // The background push leaves this bill alone while its own POST is under way.
     sending->insert(billKey);
-    const auto sent = qScopeGuard([sending, billKey] { sending->remove(billKey); });
+    auto sent = qScopeGuard([sending, billKey] { sending->remove(billKey); });
 
     // Signed out, or another business signed in, while the bill was written: it goes
     // with a push of its own business's next session.
@@ -132,7 +135,18 @@ QCoro::Task<BillingSubmitResult> submitSale(SaleRoad road, QByteArray invoiceJso
         failure = std::current_exception();
     }
     if (reply) {
-        co_await settleRow(offlineQueue, billKey, std::nullopt);
+        // Booked: the clerk is told without waiting for the row to go. Should it stay (a
+        // crash, a failed write), the bill goes again under this key by the next round
+        // of the queue, at the latest after the next start, and the server gives back
+        // the booking it made. Until the row is out, the bill stays among those under
+        // way, so that no round sends it again meanwhile.
+        sent.dismiss();
+        offlineQueue->removeWithoutWaiting(billKey, OfflineSyncQueueService::unconfirmedStatus,
+                                           [sending, billKey](std::optional<QString> problem) {
+                                               if (problem)
+                                                   logUnsettled(billKey, *problem);
+                                               sending->remove(billKey);
+                                           });
         co_return sale_answer::saved(reply->body);
     }
 
@@ -140,7 +154,7 @@ QCoro::Task<BillingSubmitResult> submitSale(SaleRoad road, QByteArray invoiceJso
     const sale_answer::Failure outcome = sale_answer::Failure::of(failure);
     switch (outcome.outcome) {
     case Outcome::refused: {
-        const std::optional<QString> problem = co_await settleRow(offlineQueue, billKey, std::nullopt, true);
+        const std::optional<QString> problem = co_await settleRow(offlineQueue, billKey, std::nullopt);
         if (!problem)
             co_return BillingSubmitResult{BillingSubmitMode::failed, outcome.text};
         // A bill is in one place: its row could not be taken out, so it is kept, listed

@@ -61,6 +61,8 @@ private slots:
     void reads200OldestThen50();
     void finalStatesNeverComeBack();
     void changesOnlyTheBillOfItsReferenceStandingAsSeen();
+    void removalNotWaitedForKeepsItsPlaceAndTellsItsEnd_data();
+    void removalNotWaitedForKeepsItsPlaceAndTellsItsEnd();
     void aMoveTheTableDoesNotHoldIsRefusedAndLogged_data();
     void aMoveTheTableDoesNotHoldIsRefusedAndLogged();
     void reopenedBillIsSettledByTheRowOfItsNewSale();
@@ -236,6 +238,43 @@ void TestOfflineSyncQueueService::changesOnlyTheBillOfItsReferenceStandingAsSeen
     QCOMPARE(rows.at(1).value("status").toString(), "unconfirmed");
 }
 
+void TestOfflineSyncQueueService::removalNotWaitedForKeepsItsPlaceAndTellsItsEnd_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("writeFails");
+    // The statuses left once the removal has run.
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("taken out") << "unconfirmed" << false << QStringList{};
+    QTest::newRow("moved meanwhile") << "pending" << false << QStringList{"pending"};
+    QTest::newRow("the write fails") << "unconfirmed" << true << QStringList{"unconfirmed"};
+}
+
+// A removal nobody waits for runs before whatever is asked of the database after it,
+// and tells its caller once it has run, with SQLite's words when it failed.
+void TestOfflineSyncQueueService::removalNotWaitedForKeepsItsPlaceAndTellsItsEnd()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, writeFails);
+    QFETCH(QStringList, left);
+    await(_queue->enqueueText(QJsonDocument(storedBill("ref-a")).toJson(QJsonDocument::Compact), "ref-a",
+                              status));
+    if (writeFails) {
+        await(_db->run([](QSqlDatabase &db) {
+            sql::exec(db, "CREATE TRIGGER kept BEFORE DELETE ON offline_sync_queue "
+                          "BEGIN SELECT RAISE(ABORT, 'the disk gave up'); END");
+        }));
+    }
+    QList<std::optional<QString>> told;
+    _queue->removeWithoutWaiting("ref-a", OfflineSyncQueueService::unconfirmedStatus,
+                                 [&told](std::optional<QString> failure) { told << failure; });
+    QCOMPARE(queueStatuses(*_db), left);
+    QVERIFY(waitUntil([&] { return !told.isEmpty(); }));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().has_value(), writeFails);
+    if (writeFails)
+        QVERIFY2(told.first()->contains("the disk gave up"), qPrintable(*told.first()));
+}
+
 void TestOfflineSyncQueueService::aMoveTheTableDoesNotHoldIsRefusedAndLogged_data()
 {
     QTest::addColumn<QString>("from");
@@ -277,6 +316,12 @@ void TestOfflineSyncQueueService::aMoveTheTableDoesNotHoldIsRefusedAndLogged()
     LogCapture log;
     if (to.isEmpty()) {
         QVERIFY(!await(_queue->remove("ref-a", from)));
+        bool told = false;
+        _queue->removeWithoutWaiting("ref-a", from, [&told](std::optional<QString> failure) {
+            QVERIFY(!failure);
+            told = true;
+        });
+        QVERIFY(told);
     } else {
         QVERIFY(!await(_queue->setStatus("ref-a", from, to)));
         QCOMPARE(await(_queue->setStatuses({{"ref-a", from, to, "why"}})), 0);

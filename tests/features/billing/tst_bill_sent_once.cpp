@@ -2,7 +2,10 @@
 #include <chrono>
 #include <optional>
 
+#include <QFile>
 #include <QNetworkProxy>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -454,6 +457,7 @@ private slots:
     void bookedOnceWhateverTheClerkDoes_data();
     void bookedOnceWhateverTheClerkDoes();
     void billWhosePostRunsIsNotSentAgain();
+    void bookingIsToldBeforeItsRowGoes();
     void resentBillRefusedJoinsTheRefusedNotice();
     void refusedBillReopensAndBillsOnce_data();
     void refusedBillReopensAndBillsOnce();
@@ -762,6 +766,66 @@ void TestBillSentOnce::billWhosePostRunsIsNotSentAgain()
     QVERIFY(server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
     QCOMPARE(terminal.waitingBills(), 0);
     QVERIFY(queueRows(terminal.env.db()).isEmpty());
+}
+
+// A booked sale is told at once, while its row is still in the file. A crash before the
+// row's removal reached the disk leaves the file as the sale wrote it ahead of its POST:
+// the next start sends the bill again under its first key, with its first body, and the
+// server's booking under that key settles it. It is booked once.
+void TestBillSentOnce::bookingIsToldBeforeItsRowGoes()
+{
+    // The file as a crash leaves it, which the next run opens: it outlives the client.
+    QTemporaryDir crashed;
+    Served<Shop> shop;
+    FakeHttpServer &server = shop.server;
+    const AuthSession asha = userOf("Asha Rao", "access-token-1");
+    Terminal *terminal = &shop.start(asha);
+    terminal->putRetailLine(1, 2);
+    if (QTest::currentTestFailed())
+        return;
+    const auto answer = std::make_shared<FakeReplyGate>();
+    shop.books.holdAnswersBy(answer);
+    auto sale = terminal->bill(Counter::retail);
+    QVERIFY(waitUntil([&] { return server.requestsTo("POST", api("/invoices")).size() == 1; }));
+
+    // The database thread held from here on: nothing more reaches the file.
+    const auto holding = std::make_shared<QSemaphore>();
+    const auto held = std::make_shared<QSemaphore>();
+    auto hold = terminal->env.db().run([holding, held](QSqlDatabase &) {
+        holding->release();
+        held->acquire();
+    });
+    auto release = qScopeGuard([held] { held->release(); });
+    QVERIFY(holding->tryAcquire(1, defaultAwaitMs));
+    // The disk as a crash from now on leaves it.
+    QVERIFY(QFile::copy(shop.dbFile(), crashed.filePath("tessaro.db")));
+    QVERIFY(QFile::copy(shop.dbFile() + "-wal", crashed.filePath("tessaro.db-wal")));
+
+    answer->open();
+    QVERIFY(waitUntil([&] { return terminal->host.notices.contains("Sale saved · INV-1"); }));
+    release.dismiss();
+    held->release();
+    await(std::move(hold));
+    await(std::move(sale));
+    QCOMPARE(terminal->waitingBills(), 0);
+
+    shop.terminal = nullptr;
+    shop.restartOn(crashed.filePath("tessaro.db"));
+    terminal = &shop.start(asha);
+    QCOMPARE(terminal->waitingBills(), 1);
+    terminal->syncOnce();
+    QVERIFY(waitUntil([&] { return terminal->notices().value(0).startsWith("Booked"); }));
+    QVERIFY2(terminal->notices().first().startsWith("Booked by the server as INV-1: bill of ₹"),
+             qPrintable(terminal->notices().first()));
+    QCOMPARE(terminal->waitingBills(), 0);
+
+    const auto posts = server.requestsTo("POST", api("/invoices"));
+    QCOMPARE(posts.size(), 2);
+    QVERIFY(!posts.at(0).header("idempotency-key").isEmpty());
+    QCOMPARE(posts.at(1).header("idempotency-key"), posts.at(0).header("idempotency-key"));
+    QCOMPARE(posts.at(1).body, posts.at(0).body);
+    QCOMPARE(shop.books.bookedWith(retailBatch).size(), 1);
+    QCOMPARE(shop.books.entries().size(), 1);
 }
 
 // A bill sent again and refused is settled: its row is "failed", and the clerk reads the

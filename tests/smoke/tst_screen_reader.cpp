@@ -654,6 +654,19 @@ void TestScreenReader::everyDialogIsHeardAsItIsShown()
         QVERIFY2(read.tabTo(QStringLiteral("Tab"), button, &walked),
                  qPrintable(QStringLiteral("no Tab reached \"%1\": %2").arg(button, walked.join(", "))));
         QVERIFY(read.client->keys(QStringLiteral("space")));
+        if (button == buttons.last())
+            break;
+        // What the button opens (a view, a customer's details) is shown whole before
+        // the keys go on: a view drawn anew takes the buttons it had with it.
+        if (!reader.shownNamed(checkBoxRole, button).isNull())
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return reader.hasState(reader.shownNamed(checkBoxRole, button),
+                                                    ScreenReader::stateChecked);
+                         },
+                         defaultAwaitMs),
+                     qPrintable(button + QStringLiteral(" was never heard chosen")));
+        QVERIFY2(readShownPage(reader, {}, &why), qPrintable(why));
     }
     const std::optional<ReadPage> dialog =
         onThePage ? readShownPage(reader, {}, &why) : readShownDialog(reader, &why);

@@ -13,8 +13,6 @@
 using namespace tessaro;
 using namespace tessaro::test;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
 QJsonValue parse(const QByteArray &text)

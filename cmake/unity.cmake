@@ -23,7 +23,8 @@ function(tessaro_unity_by_folder target)
         get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
         # Generated files (resources) stay alone.
         cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE in_source)
-        if(NOT in_source)
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE in_build)
+        if(NOT in_source OR in_build)
             continue()
         endif()
         # A file that opens the document layout's vocabulary (text, row, column, table,

@@ -25,11 +25,6 @@ if(TESSARO_SANITIZE)
     # information would make the build several times larger on disk.
     add_compile_options(-gline-tables-only)
     add_link_options(-fsanitize=address,undefined)
-    if(TESSARO_BUILD_FUZZERS)
-        # Coverage feedback for libFuzzer in the code under test; only the fuzz
-        # targets link libFuzzer's main().
-        add_compile_options(-fsanitize=fuzzer-no-link)
-    endif()
 
     # The run-time options every test run of this build gets; the leak checker skips the
     # leaks listed in cmake/lsan.supp (inside Qt and system libraries) and reports the
@@ -38,3 +33,14 @@ if(TESSARO_SANITIZE)
     list(TRANSFORM TESSARO_SANITIZER_ENV REPLACE "@SOURCE_DIR@" "${CMAKE_SOURCE_DIR}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/sanitizer.env)
 endif()
+
+# tessaro_fuzz_coverage(<target>): gives libFuzzer coverage feedback from the target's
+# code when the fuzz targets are built. Only the layers whose readers the fuzz targets
+# drive (base, core, the bills and the features) and the fuzz targets themselves carry
+# it; elsewhere (widgets, documents, the shell, the tests) it would only make every
+# file slower to compile and to run. Only the fuzz targets link libFuzzer's main().
+function(tessaro_fuzz_coverage target)
+    if(TESSARO_BUILD_FUZZERS)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+endfunction()

@@ -10,9 +10,11 @@ if [ -f "$root/tests/package.json" ]; then
 fi
 build="$root/build-tests"
 # The benchmarks are compiled too, though not run: one that no longer builds after a
-# change of the client's code fails here, where the change is made.
+# change of the client's code fails here, where the change is made. Each source folder
+# is compiled as one file (cmake/unity.cmake), which halves the build's processor time.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_BUILD_TESTS=ON \
-    -DTESSARO_SANITIZE=ON -DTESSARO_BUILD_FUZZERS=ON -DTESSARO_BUILD_BENCHMARKS=ON
+    -DTESSARO_SANITIZE=ON -DTESSARO_BUILD_FUZZERS=ON -DTESSARO_BUILD_BENCHMARKS=ON \
+    -DTESSARO_UNITY_BUILD=ON
 cmake --build "$build"
 jobs="$(nproc 2>/dev/null || echo 2)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
@@ -21,6 +23,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # memory back, so a stale pointer into a freed node shows only without them. Only that
 # executable and the documents layer are built, which takes a minute or two.
 plain="$root/build-plain"
-cmake -S "$root" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_BUILD_TESTS=ON
+cmake -S "$root" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_BUILD_TESTS=ON \
+    -DTESSARO_UNITY_BUILD=ON
 cmake --build "$plain" --target tst_shared_documents
 ctest --test-dir "$plain" --output-on-failure -R '^tst_shared_documents$'

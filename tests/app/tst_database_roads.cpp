@@ -27,9 +27,9 @@ namespace {
 
 const QString loginPath = QStringLiteral("/api/v1/auth/login");
 const QString pushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
-constexpr int waitMs = 20000;
+constexpr int clientWaitMs = 20000;
 const QString problemTitle = QStringLiteral("local database$");
-const QString noticeTitle = QStringLiteral("recovered bills$");
+const QString recoveryNoticeTitle = QStringLiteral("recovered bills$");
 
 // The bills still pending in a closed database file, by reference.
 QStringList pendingIn(const QString &path)
@@ -80,7 +80,8 @@ bool signIn(RealClient &client, const FakeHttpServer &server)
         || !client.keys("Tab Return"))
         return false;
     return QTest::qWaitFor(
-               [&] { return !server.requestsTo("POST", loginPath).isEmpty() || !client.isRunning(); }, waitMs)
+               [&] { return !server.requestsTo("POST", loginPath).isEmpty() || !client.isRunning(); },
+               clientWaitMs)
            && client.isRunning();
 }
 
@@ -225,13 +226,14 @@ void TestDatabaseRoads::road()
     QVERIFY2(client.start(&error), qPrintable(error));
     if (button == "ok") {
         // No question: the notice says what came back, and the client goes on.
-        QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(noticeTitle).isEmpty(); }, waitMs),
+        QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(recoveryNoticeTitle).isEmpty(); },
+                                 clientWaitMs),
                  qPrintable(client.output()));
     } else {
-        QVERIFY2(
-            QTest::qWaitFor(
-                [&] { return !client.windowTitled(problemTitle).isEmpty() || !client.isRunning(); }, waitMs),
-            qPrintable(client.output()));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return !client.windowTitled(problemTitle).isEmpty() || !client.isRunning(); },
+                     clientWaitMs),
+                 qPrintable(client.output()));
         QVERIFY2(client.isRunning(), qPrintable(client.output()));
     }
     for (const QString &text : said.mid(0, button == "ok" ? said.size() : 1))
@@ -243,12 +245,12 @@ void TestDatabaseRoads::road()
         QCOMPARE(client.output().contains("choose Try again"), mendable);
         QCOMPARE(client.output().contains("start with a fresh database"), damage);
     }
-    QVERIFY(QTest::qWaitFor([&] { return client.focusIsOn(button == "ok" ? noticeTitle : problemTitle); },
-                            waitMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return client.focusIsOn(button == "ok" ? recoveryNoticeTitle : problemTitle); }, clientWaitMs));
 
     if (button == "quit") {
         QVERIFY(client.keys("alt+q"));
-        QVERIFY(QTest::qWaitFor([&] { return !client.isRunning(); }, waitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !client.isRunning(); }, clientWaitMs));
         // Every file as it was; the bills still queued in it, and the clerk was told
         // which file holds them.
         QCOMPARE(bytesOf(file), before);
@@ -272,10 +274,10 @@ void TestDatabaseRoads::road()
     if (button == "try again") {
         // Pressed before anything is mended: the same question again, nothing moved.
         QVERIFY(client.keys("alt+t"));
-        QVERIFY2(QTest::qWaitFor([&] { return timesShown(client, said.first()) == 2; }, waitMs),
+        QVERIFY2(QTest::qWaitFor([&] { return timesShown(client, said.first()) == 2; }, clientWaitMs),
                  qPrintable(client.output()));
         QVERIFY(asideFiles(documents).isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return client.focusIsOn(problemTitle); }, waitMs));
+        QVERIFY(QTest::qWaitFor([&] { return client.focusIsOn(problemTitle); }, clientWaitMs));
         if (road == "read-only")
             QVERIFY(disk->setReadOnly(false));
         else
@@ -288,7 +290,8 @@ void TestDatabaseRoads::road()
         // The client stays, with its window, and says what came of the moved file.
         QVERIFY2(
             QTest::qWaitFor(
-                [&] { return !client.windowTitled(noticeTitle).isEmpty() || !client.isRunning(); }, waitMs),
+                [&] { return !client.windowTitled(recoveryNoticeTitle).isEmpty() || !client.isRunning(); },
+                clientWaitMs),
             qPrintable(client.output()));
         QVERIFY2(client.isRunning(), qPrintable(client.output()));
         QVERIFY(!client.windowTitled("^Morvane plus$").isEmpty());
@@ -300,12 +303,13 @@ void TestDatabaseRoads::road()
         QVERIFY2(client.output().contains("\"" + aside.first() + "\""), qPrintable(client.output()));
     }
     if (button == "fresh" || button == "ok" || !readable) {
-        QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(noticeTitle); }, waitMs),
+        QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(recoveryNoticeTitle); }, clientWaitMs),
                  qPrintable(client.output()));
         QVERIFY(client.keys("Return"));
-        QVERIFY(QTest::qWaitFor([&] { return client.windowTitled(noticeTitle).isEmpty(); }, waitMs));
+        QVERIFY(QTest::qWaitFor([&] { return client.windowTitled(recoveryNoticeTitle).isEmpty(); },
+                                clientWaitMs));
     }
-    QVERIFY2(QTest::qWaitFor([&] { return client.windowTitled(problemTitle).isEmpty(); }, waitMs),
+    QVERIFY2(QTest::qWaitFor([&] { return client.windowTitled(problemTitle).isEmpty(); }, clientWaitMs),
              qPrintable(client.output()));
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 
@@ -314,7 +318,7 @@ void TestDatabaseRoads::road()
     QMap<QString, int> expected;
     for (const QString &ref : readable ? queued : QStringList{witnessRef})
         expected.insert(ref, 1);
-    QVERIFY2(QTest::qWaitFor([&] { return !server.requestsTo("POST", pushPath).isEmpty(); }, waitMs),
+    QVERIFY2(QTest::qWaitFor([&] { return !server.requestsTo("POST", pushPath).isEmpty(); }, clientWaitMs),
              qPrintable(client.output()));
     QCOMPARE(pushedRefs(server), expected);
     QVERIFY2(client.isRunning(), qPrintable(client.output()));

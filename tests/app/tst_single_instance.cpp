@@ -30,9 +30,9 @@ using namespace tessaro::test;
 
 namespace {
 
-constexpr int waitMs = 20000;
+constexpr int startWaitMs = 20000;
 const QString mainTitle = QStringLiteral("^Morvane plus$");
-const QString noticeTitle = QStringLiteral("already running$");
+const QString secondStartNoticeTitle = QStringLiteral("already running$");
 
 // The pid of a process that has ended: no process has it now.
 qint64 endedPid()
@@ -169,26 +169,27 @@ void TestSingleInstance::secondStartShowsTheFirstWindow()
                      return QFile::exists(QDir(documents).filePath("tessaro.db-wal"))
                             && QFile::exists(QDir(documents).filePath("tessaro.db-reserve"));
                  },
-                 waitMs),
+                 startWaitMs),
              qPrintable(first.output()));
     const QStringList filesBefore = QDir(documents).entryList(QDir::Files);
 
     RealClient second(_display, server.baseUrl());
     second.useHomeOf(first);
     QVERIFY2(second.start(&error), qPrintable(error));
-    QVERIFY2(QTest::qWaitFor([&] { return second.focusIsOn(noticeTitle); }, waitMs),
+    QVERIFY2(QTest::qWaitFor([&] { return second.focusIsOn(secondStartNoticeTitle); }, startWaitMs),
              qPrintable(second.output()));
     QVERIFY2(second.output().contains("Morvane plus is already running on this computer"),
              qPrintable(second.output()));
     // The first one is not asked before the notice is read: the notice would cover it.
     QVERIFY(!first.output().contains("another start of the client asked for this window"));
     QVERIFY(second.keys("Return"));
-    QVERIFY2(QTest::qWaitFor([&] { return !second.isRunning(); }, waitMs), qPrintable(second.output()));
+    QVERIFY2(QTest::qWaitFor([&] { return !second.isRunning(); }, startWaitMs), qPrintable(second.output()));
     QVERIFY2(QTest::qWaitFor(
                  [&] { return first.output().contains("another start of the client asked for this window"); },
-                 waitMs),
+                 startWaitMs),
              qPrintable(first.output()));
-    QVERIFY2(QTest::qWaitFor([&] { return first.focusIsOn(mainTitle); }, waitMs), qPrintable(first.output()));
+    QVERIFY2(QTest::qWaitFor([&] { return first.focusIsOn(mainTitle); }, startWaitMs),
+             qPrintable(first.output()));
     QVERIFY(first.isRunning());
     // The second start neither opened nor moved the database.
     QCOMPARE(QDir(documents).entryList(QDir::Files), filesBefore);
@@ -207,15 +208,15 @@ void TestSingleInstance::killedClientLeavesTheFolderFree()
     QCOMPARE(QFile::permissions(lock) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(::kill(pid_t(first.pid()), SIGKILL) == 0);
-    QVERIFY(QTest::qWaitFor([&] { return !first.isRunning(); }, waitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !first.isRunning(); }, startWaitMs));
 
     RealClient next(_display, server.baseUrl());
     next.useHomeOf(first);
     QVERIFY2(next.start(&error), qPrintable(error));
-    QVERIFY2(QTest::qWaitFor([&] { return !next.windowTitled(mainTitle).isEmpty(); }, waitMs),
+    QVERIFY2(QTest::qWaitFor([&] { return !next.windowTitled(mainTitle).isEmpty(); }, startWaitMs),
              qPrintable(next.output()));
     QVERIFY(!next.output().contains("already running"));
-    QVERIFY(next.windowTitled(noticeTitle).isEmpty());
+    QVERIFY(next.windowTitled(secondStartNoticeTitle).isEmpty());
 }
 
 void TestSingleInstance::lockOfNoLiveClientIsTakenOver_data()
@@ -245,19 +246,20 @@ void TestSingleInstance::lockOfNoLiveClientIsTakenOver()
 
     QString error;
     QVERIFY2(first.start(&error), qPrintable(error));
-    QVERIFY2(QTest::qWaitFor([&] { return !first.windowTitled(mainTitle).isEmpty(); }, waitMs),
+    QVERIFY2(QTest::qWaitFor([&] { return !first.windowTitled(mainTitle).isEmpty(); }, startWaitMs),
              qPrintable(first.output()));
     QVERIFY2(!first.output().contains("already running"), qPrintable(first.output()));
-    QVERIFY(first.windowTitled(noticeTitle).isEmpty());
+    QVERIFY(first.windowTitled(secondStartNoticeTitle).isEmpty());
 
     RealClient second(_display, server.baseUrl());
     second.useHomeOf(first);
     QVERIFY2(second.start(&error), qPrintable(error));
-    QVERIFY2(QTest::qWaitFor([&] { return second.focusIsOn(noticeTitle); }, waitMs),
+    QVERIFY2(QTest::qWaitFor([&] { return second.focusIsOn(secondStartNoticeTitle); }, startWaitMs),
              qPrintable(second.output()));
     QVERIFY(second.keys("Return"));
-    QVERIFY2(QTest::qWaitFor([&] { return !second.isRunning(); }, waitMs), qPrintable(second.output()));
-    QVERIFY2(QTest::qWaitFor([&] { return first.focusIsOn(mainTitle); }, waitMs), qPrintable(first.output()));
+    QVERIFY2(QTest::qWaitFor([&] { return !second.isRunning(); }, startWaitMs), qPrintable(second.output()));
+    QVERIFY2(QTest::qWaitFor([&] { return first.focusIsOn(mainTitle); }, startWaitMs),
+             qPrintable(first.output()));
     QVERIFY(first.isRunning());
 }
 
@@ -314,17 +316,17 @@ void TestSingleInstance::lockTheUserCannotOpen()
         });
     }
     client.start(made.asNobody ? made.forNobody->program() : RealClient::executable(), {});
-    QVERIFY2(client.waitForStarted(waitMs), qPrintable(client.errorString()));
+    QVERIFY2(client.waitForStarted(startWaitMs), qPrintable(client.errorString()));
     if (folderWritable) {
         // The client's own lock, with the line it writes, and the client running.
-        QVERIFY2(QTest::qWaitFor([&] { return bytesOf(made.lock).contains("\nTessaro\n"); }, waitMs),
+        QVERIFY2(QTest::qWaitFor([&] { return bytesOf(made.lock).contains("\nTessaro\n"); }, startWaitMs),
                  qPrintable(QString::fromLocal8Bit(client.readAllStandardError())));
         QCOMPARE(client.state(), QProcess::Running);
         client.terminate();
-        QVERIFY(client.waitForFinished(waitMs));
+        QVERIFY(client.waitForFinished(startWaitMs));
         return;
     }
-    QVERIFY(client.waitForFinished(waitMs));
+    QVERIFY(client.waitForFinished(startWaitMs));
     const QString shown = QString::fromLocal8Bit(client.readAllStandardError());
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.exitCode(), 1);
@@ -367,16 +369,17 @@ void TestSingleInstance::startsAtTheSameMomentGiveOneClient()
             return start.state() == QProcess::NotRunning;
         }));
     };
-    QVERIFY2(QTest::qWaitFor([&] { return ended() == 2; }, waitMs), qPrintable(QString::number(ended())));
+    QVERIFY2(QTest::qWaitFor([&] { return ended() == 2; }, startWaitMs),
+             qPrintable(QString::number(ended())));
     // The one left opened the database (in WAL mode, its "-wal" lives as long as the
     // connection), and holds the folder: a later start is told so too.
-    QVERIFY(
-        QTest::qWaitFor([&] { return QFile::exists(QDir(documents).filePath("tessaro.db-wal")); }, waitMs));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(QDir(documents).filePath("tessaro.db-wal")); },
+                            startWaitMs));
     QProcess later;
     later.setProcessEnvironment(environment);
     later.setProcessChannelMode(QProcess::MergedChannels);
     later.start(RealClient::executable(), {});
-    QVERIFY(later.waitForFinished(waitMs));
+    QVERIFY(later.waitForFinished(startWaitMs));
     QVERIFY2(later.readAll().contains("already running"), qPrintable(later.errorString()));
     QCOMPARE(ended(), 2);
     for (QProcess &start : starts) {
@@ -385,7 +388,7 @@ void TestSingleInstance::startsAtTheSameMomentGiveOneClient()
             QVERIFY(start.readAll().contains("already running"));
         } else {
             start.terminate();
-            QVERIFY(start.waitForFinished(waitMs));
+            QVERIFY(start.waitForFinished(startWaitMs));
         }
     }
 }
@@ -411,7 +414,7 @@ void TestSingleInstance::liveClientOfAnotherUserIsLeftAlone()
     running.start(RealClient::executable(), {});
     const auto stop = qScopeGuard([&] {
         running.terminate();
-        running.waitForFinished(waitMs);
+        running.waitForFinished(startWaitMs);
     });
     // Open: in WAL mode, its "-wal" lives as long as the connection; the room kept for
     // settling bills is taken last.
@@ -420,7 +423,7 @@ void TestSingleInstance::liveClientOfAnotherUserIsLeftAlone()
                      return QFile::exists(QDir(made.documents).filePath("tessaro.db-wal"))
                             && QFile::exists(QDir(made.documents).filePath("tessaro.db-reserve"));
                  },
-                 waitMs),
+                 startWaitMs),
              qPrintable(QString::fromLocal8Bit(running.readAll())));
     if (!made.asNobody)
         QVERIFY(::chmod(QFile::encodeName(made.lock).constData(), 0) == 0);
@@ -444,8 +447,8 @@ void TestSingleInstance::liveClientOfAnotherUserIsLeftAlone()
         start.setProcessEnvironment(environment);
     }
     start.start(made.asNobody ? made.forNobody->program() : RealClient::executable(), {});
-    QVERIFY2(start.waitForStarted(waitMs), qPrintable(start.errorString()));
-    QVERIFY(start.waitForFinished(waitMs));
+    QVERIFY2(start.waitForStarted(startWaitMs), qPrintable(start.errorString()));
+    QVERIFY(start.waitForFinished(startWaitMs));
     const QString shown = QString::fromLocal8Bit(start.readAllStandardError());
     QCOMPARE(start.exitCode(), 0);
     QVERIFY2(shown.contains("already running"), qPrintable(shown));
@@ -484,10 +487,10 @@ void TestSingleInstance::startPausedWhileTheClientEndsGivesOneHolder()
         end.release();
         second->wait();
     });
-    QVERIFY(pause.waitUntilReached(waitMs));
+    QVERIFY(pause.waitUntilReached(startWaitMs));
     first.reset();
     pause.release();
-    QVERIFY(claimed.tryAcquire(1, waitMs));
+    QVERIFY(claimed.tryAcquire(1, startWaitMs));
     QVERIFY(paused.has_value());
     QCOMPARE(*paused, SingleInstance::Claim::Held);
 

@@ -43,9 +43,9 @@ using namespace tessaro::test;
 
 namespace {
 
-const QString loginPath = QStringLiteral("/api/v1/auth/login");
+const QString realLoginPath = QStringLiteral("/api/v1/auth/login");
 const QString registerPath = QStringLiteral("/api/v1/auth/register");
-constexpr int replyTimeoutMs = defaultAwaitMs;
+constexpr int realReplyTimeoutMs = defaultAwaitMs;
 
 template <typename Screen> using Twin = ScreenTwin<Screen>;
 
@@ -189,7 +189,7 @@ void TestRealInput::signsInFromTheKeyboardAndReachesTheShell()
     // The served fixture answers the real client; its own client in this process idles.
     Served<ServedFixture> fixture;
     FakeHttpServer &server = fixture.server;
-    server.setReply("POST", loginPath,
+    server.setReply("POST", realLoginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     RealClient client(_display, server.baseUrl());
     QString error;
@@ -205,19 +205,19 @@ void TestRealInput::signsInFromTheKeyboardAndReachesTheShell()
     QVERIFY(client.click(twin.centre(QStringLiteral("loginPassword"))));
     QVERIFY(client.type(QStringLiteral("Secret 1!")));
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
-    QVERIFY(server.requestsTo("POST", loginPath).isEmpty());
+    QVERIFY(server.requestsTo("POST", realLoginPath).isEmpty());
 
     // From the password field on to the button, and Enter on it.
     QVERIFY(client.keys(QStringLiteral("Tab Return")));
-    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsTo("POST", loginPath).isEmpty() || !client.isRunning(),
-                             replyTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsTo("POST", realLoginPath).isEmpty() || !client.isRunning(),
+                             realReplyTimeoutMs);
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
-    const QJsonObject sent = server.requestsTo("POST", loginPath).first().json().toObject();
+    const QJsonObject sent = server.requestsTo("POST", realLoginPath).first().json().toObject();
     QCOMPARE(sent.value("email").toString(), QStringLiteral("clerk@example.com"));
     QCOMPARE(sent.value("password").toString(), QStringLiteral("Secret 1!"));
 
     // The shell is up once it loads its figures.
-    QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), replyTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), realReplyTimeoutMs);
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 
     // Keys in the shell: into whatever has the focus, then along the focus chain.
@@ -265,7 +265,7 @@ void TestRealInput::typesIntoTheRegistrationScreen()
 
     QVERIFY(client.click(twin.centre(QStringLiteral("registerButton"))));
     QTRY_VERIFY_WITH_TIMEOUT(!server.requestsTo("POST", registerPath).isEmpty() || !client.isRunning(),
-                             replyTimeoutMs);
+                             realReplyTimeoutMs);
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
     const QJsonObject sent = server.requestsTo("POST", registerPath).first().json().toObject();
     QCOMPARE(sent.value("companyName").toString(), QStringLiteral("Asha Medicals"));
@@ -282,7 +282,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
     shell::ShellFixture twin;
     scriptPageReplies(twin.server);
     FakeHttpServer &server = twin.otherServer();
-    server.setReply("POST", loginPath,
+    server.setReply("POST", realLoginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     scriptPageReplies(server);
     RealClient client(_display, server.baseUrl());
@@ -299,7 +299,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
         QVERIFY(client.type(QStringLiteral("Secret 1!")));
         QVERIFY(client.keys(QStringLiteral("Tab Return")));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), replyTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), realReplyTimeoutMs);
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 
     ShellScreen *shellTwin = twin.hold<std::unique_ptr<ShellScreen>>(twin.openShell()).get();
@@ -452,7 +452,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
             QTRY_VERIFY2_WITH_TIMEOUT(
                 sawRequestCarrying(server, sent, visit.text.trimmed()) || !client.isRunning(),
                 qPrintable(where + QStringLiteral("the typed search did not reach the server")),
-                replyTimeoutMs);
+                realReplyTimeoutMs);
         } else if (target && visit.effectChecked) {
             // A field shows the text; other controls change the page.
             const bool field = qobject_cast<QLineEdit *>(target)
@@ -487,7 +487,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
 namespace {
 
 // The most common screen of a counter PC.
-const QSize counterScreen(1366, 768);
+const QSize realCounterScreen(1366, 768);
 
 // Signs in from the sign-in screen of a client whose window has `size`.
 bool signIn(RealClient &client, const FakeHttpServer &server, const QSize &size)
@@ -501,7 +501,7 @@ bool signIn(RealClient &client, const FakeHttpServer &server, const QSize &size)
             return false;
     }
     return QTest::qWaitFor([&] { return sawRequestOutsideSignIn(server) || !client.isRunning(); },
-                           replyTimeoutMs)
+                           realReplyTimeoutMs)
            && client.isRunning();
 }
 
@@ -542,7 +542,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
     shell::ShellFixture twin;
     scriptPageReplies(twin.server);
     FakeHttpServer &server = twin.otherServer();
-    server.setReply("POST", loginPath,
+    server.setReply("POST", realLoginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     scriptPageReplies(server);
     RealClient client(_display, server.baseUrl());
@@ -550,15 +550,16 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
     QVERIFY2(client.start(&error), qPrintable(error));
     // A first start takes the screen's whole available area (this one has no task bar).
     QTRY_COMPARE_WITH_TIMEOUT(client.windowSize(), QSize(1600, 1200), defaultAwaitMs);
-    QVERIFY(client.resizeWindow(counterScreen));
-    QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
+    QVERIFY(client.resizeWindow(realCounterScreen));
+    QVERIFY2(signIn(client, server, realCounterScreen), qPrintable(client.output()));
 
     ShellScreen *shellTwin = twin.hold<std::unique_ptr<ShellScreen>>(twin.openShell()).get();
-    shellTwin->resize(counterScreen);
+    shellTwin->resize(realCounterScreen);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin));
-    const QRect window(QPoint(0, 0), counterScreen);
+    const QRect window(QPoint(0, 0), realCounterScreen);
     const QRect pageArea(ShellSidebar::fixedWidth + 4, 0,
-                         counterScreen.width() - ShellSidebar::fixedWidth - 4, counterScreen.height());
+                         realCounterScreen.width() - ShellSidebar::fixedWidth - 4,
+                         realCounterScreen.height());
     const QString shots = QStringLiteral("/tmp/real-keys-shots");
     QDir().mkpath(shots);
 
@@ -616,7 +617,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
                      qPrintable(where + area->objectName() + QStringLiteral(" scrolls sideways")));
         }
         // The client's window never grows.
-        QCOMPARE(client.windowSize(), counterScreen);
+        QCOMPARE(client.windowSize(), realCounterScreen);
         shown = client.grab(QStringLiteral("%1/small-%2.png").arg(shots).arg(index, 2, 10, QLatin1Char('0')));
         QVERIFY2(drawnIn(shown, actionArea),
                  qPrintable(where + QStringLiteral("the main action is not drawn")));
@@ -654,7 +655,7 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     shell::ShellFixture twin(QStringLiteral("distributor"));
     scriptPageReplies(twin.server);
     FakeHttpServer &server = twin.otherServer();
-    server.setReply("POST", loginPath, FakeReply::json(200, TestEnvironment::signInReply(session)));
+    server.setReply("POST", realLoginPath, FakeReply::json(200, TestEnvironment::signInReply(session)));
     scriptPageReplies(server);
     const QStringList products{"Azee 500", "Dolo 650", "Pan 40", "Zincovit", "Limcee 500"};
     server.setHandler("GET", shell::api("/medicines"), [products](const RecordedRequest &request) {
@@ -720,10 +721,10 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     RealClient client(_display, server.baseUrl());
     QString error;
     QVERIFY2(client.start(&error), qPrintable(error));
-    QVERIFY(client.resizeWindow(counterScreen));
-    QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
+    QVERIFY(client.resizeWindow(realCounterScreen));
+    QVERIFY2(signIn(client, server, realCounterScreen), qPrintable(client.output()));
     ShellScreen *shellTwin = twin.hold<std::unique_ptr<ShellScreen>>(twin.openShell()).get();
-    shellTwin->resize(counterScreen);
+    shellTwin->resize(realCounterScreen);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin));
     // What the client shows once nothing changes on it any more.
     const auto settledGrab = [&] {
@@ -732,7 +733,7 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
         std::ignore = QTest::qWaitFor(
             [&] {
                 const QImage now = client.grab();
-                const bool same = changedPixels(last, now, QRect(QPoint(0, 0), counterScreen)) == 0;
+                const bool same = changedPixels(last, now, QRect(QPoint(0, 0), realCounterScreen)) == 0;
                 last = now;
                 return same;
             },
@@ -740,7 +741,8 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
         return last;
     };
     const QRect pageArea(ShellSidebar::fixedWidth + 4, 0,
-                         counterScreen.width() - ShellSidebar::fixedWidth - 4, counterScreen.height());
+                         realCounterScreen.width() - ShellSidebar::fixedWidth - 4,
+                         realCounterScreen.height());
     // The shell is on show once its menu stops changing (the sign-in screen's backdrop
     // moves all the time; the sidebar's header does too, so it is left out).
     const QRect menu(0, 90, ShellSidebar::fixedWidth - 10, 520);
@@ -820,7 +822,7 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     QVERIFY(!counter.isNull());
     counter.save(folder + QStringLiteral("/wholesale-five-lines-1366x768.png"));
     // The sidebar beside it, from the store's name down to "Sign out".
-    counter.copy(0, 0, ShellSidebar::fixedWidth, counterScreen.height())
+    counter.copy(0, 0, ShellSidebar::fixedWidth, realCounterScreen.height())
         .save(folder + QStringLiteral("/sidebar-1366x768.png"));
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 }
@@ -879,17 +881,17 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     scriptPageReplies(twin.server);
     scriptSupplierReplies(twin.server);
     FakeHttpServer &server = twin.otherServer();
-    server.setReply("POST", loginPath,
+    server.setReply("POST", realLoginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     scriptPageReplies(server);
     scriptSupplierReplies(server);
     RealClient client(_display, server.baseUrl());
     QString error;
     QVERIFY2(client.start(&error), qPrintable(error));
-    QVERIFY(client.resizeWindow(counterScreen));
-    QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
+    QVERIFY(client.resizeWindow(realCounterScreen));
+    QVERIFY2(signIn(client, server, realCounterScreen), qPrintable(client.output()));
     ShellScreen *shellTwin = twin.hold<std::unique_ptr<ShellScreen>>(twin.openShell()).get();
-    shellTwin->resize(counterScreen);
+    shellTwin->resize(realCounterScreen);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin));
 
     // The Parties page, its suppliers, and the first supplier's report button, each
@@ -902,7 +904,8 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     // The shell may still be settling after the sign-in: the page is pressed again until
     // the client shows it.
     const QRect pageArea(ShellSidebar::fixedWidth + 4, 0,
-                         counterScreen.width() - ShellSidebar::fixedWidth - 4, counterScreen.height());
+                         realCounterScreen.width() - ShellSidebar::fixedWidth - 4,
+                         realCounterScreen.height());
     ShellNavEntry *parties = shellTwin->sidebar()->entry(shellpage::customers);
     QVERIFY(parties);
     QTest::mouseClick(parties, Qt::LeftButton);
@@ -958,7 +961,7 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     // Every height the preview once spun at lies in this range: the dialog is made each
     // of them in turn, the way a clerk's screen or a dragged edge would make it. A client
     // caught in such a loop handles no X event again, so the export below cannot happen.
-    for (int height = 560; height <= counterScreen.height(); height += 2)
+    for (int height = 560; height <= realCounterScreen.height(); height += 2)
         QVERIFY(client.resizeWindowTitled(title, QSize(shown.width(), height)));
     QVERIFY(client.resizeWindowTitled(title, shown.size()));
     QVERIFY(QTest::qWaitFor([&] { return client.windowTitled(title) == shown; }, defaultAwaitMs));
@@ -966,7 +969,7 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     // Where the copy draws the report's controls, taken to the client's dialog.
     auto *copy = shellTwin->findChild<SupplierReportPreviewDialog *>();
     QVERIFY(copy);
-    QTRY_VERIFY_WITH_TIMEOUT(copy->report().has_value(), replyTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(copy->report().has_value(), realReplyTimeoutMs);
     // The client's window system may give the dialog another size: the copy takes it.
     copy->resize(shown.size());
     QCoreApplication::sendPostedEvents();

@@ -27,8 +27,8 @@ using Node = ScreenReader::Node;
 namespace {
 
 // The most common screen of a counter PC.
-const QSize counterScreen(1366, 768);
-const QString shots = QStringLiteral("/tmp/screen-reader-shots");
+const QSize readerCounterScreen(1366, 768);
+const QString readerShots = QStringLiteral("/tmp/screen-reader-readerShots");
 const QString comboBoxRole = QStringLiteral("combo box");
 const QString checkBoxRole = QStringLiteral("check box");
 const QString textRole = QStringLiteral("text");
@@ -68,7 +68,7 @@ public:
         });
         client = std::make_unique<RealClient>(display, server.baseUrl());
         client->useSessionBus(reader.sessionBusAddress());
-        if (!client->start(error) || !client->resizeWindow(counterScreen)) {
+        if (!client->start(error) || !client->resizeWindow(readerCounterScreen)) {
             *error += QStringLiteral(" (the client did not start at the counter's size)");
             return false;
         }
@@ -76,7 +76,7 @@ public:
             return false;
         // The sign-in card leans toward the pointer: the one click of the test puts the
         // keys in its first field.
-        ScreenTwin<LoginScreen> login(counterScreen);
+        ScreenTwin<LoginScreen> login(readerCounterScreen);
         if (!client->click(login.centre(QStringLiteral("loginEmail")))
             || !client->type(QStringLiteral("clerk@example.com")) || !client->keys(QStringLiteral("Tab"))
             || !client->type(QStringLiteral("Secret 1!")) || !client->keys(QStringLiteral("Tab Return"))) {
@@ -132,8 +132,8 @@ public:
 
     void keepPicture(const QString &name)
     {
-        QDir().mkpath(shots);
-        client->grab(QStringLiteral("%1/%2.png").arg(shots, name));
+        QDir().mkpath(readerShots);
+        client->grab(QStringLiteral("%1/%2.png").arg(readerShots, name));
     }
 
     // First, so that it goes last: the client leaves before its session does.

@@ -203,3 +203,7 @@ private:
 };
 
 } // namespace tessaro::test
+
+// Replies are columns of many QtTest data tables; declared here once, so that the test
+// files of one folder can be compiled as one.
+Q_DECLARE_METATYPE(tessaro::test::FakeReply)

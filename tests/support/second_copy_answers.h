@@ -75,5 +75,3 @@ inline void addSecondCopyAnswers(const QString &refusal)
 }
 
 } // namespace tessaro::test
-
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)

@@ -25,9 +25,9 @@ namespace tessaro {
 
 namespace {
 
-constexpr int cardWidth = 480;
-constexpr double maxTilt = 0.08;
-constexpr int verticalMargin = 40;
+constexpr int registerCardWidth = 480;
+constexpr double registerMaxTilt = 0.08;
+constexpr int registerVerticalMargin = 40;
 constexpr int minimumPasswordLength = 8;
 
 } // namespace
@@ -35,7 +35,7 @@ constexpr int minimumPasswordLength = 8;
 RegisterScreen::RegisterScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
-    , _card(new SignInCard(cardWidth))
+    , _card(new SignInCard(registerCardWidth))
 {
     setObjectName(QStringLiteral("registerScreen"));
     setAccessibleName(tr("Create Account"));
@@ -74,7 +74,7 @@ RegisterScreen::RegisterScreen(ProviderContainer &container, QWidget *parent)
                        QStringLiteral("loginLink"), [this] { closePage(); });
     // The fields have no submit action: Enter does nothing, only the button registers.
 
-    _stage = new SignInStage(_card, maxTilt, verticalMargin, this);
+    _stage = new SignInStage(_card, registerMaxTilt, registerVerticalMargin, this);
     // Esc is the way back to sign-in, as on every page pushed over another. The keys
     // reach the card's controls through the stage, which holds the application's focus,
     // so it is taken there; no control of the card has a use for Esc.

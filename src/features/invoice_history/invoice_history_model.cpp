@@ -12,10 +12,10 @@ namespace tessaro {
 
 namespace {
 
-const QColor green(46, 125, 50);
-const QColor blue(25, 118, 210);
+const QColor rowGreen(46, 125, 50);
+const QColor rowBlue(25, 118, 210);
 const QColor orange(239, 108, 0);
-const QColor red(198, 40, 40);
+const QColor rowRed(198, 40, 40);
 const QString cancelledBadge = QStringLiteral("CANCELLED");
 const QColor greyText(97, 97, 97);
 
@@ -108,7 +108,7 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect rect = option.rect.adjusted(12, 4, -12, -4);
     if (index.data(InvoiceHistoryModel::SpinnerRole).toBool()) {
-        painter->setPen(QPen(blue, 2));
+        painter->setPen(QPen(rowBlue, 2));
         painter->drawArc(QRect(rect.center().x() - 9, rect.center().y() - 9, 18, 18), 0, 270 * 16);
         painter->restore();
         return;
@@ -120,11 +120,11 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     // The card the keys are on carries a mark: Enter opens it, as a click on its Download
     // or Print does.
     const bool focused = option.state & QStyle::State_HasFocus;
-    painter->setPen(focused ? QPen(blue, 2) : QPen(QColor(224, 224, 224)));
+    painter->setPen(focused ? QPen(rowBlue, 2) : QPen(QColor(224, 224, 224)));
     painter->drawPath(card);
 
     const bool cash = record.paymentMode == QStringLiteral("cash");
-    const QColor badgeColor = cash ? green : blue;
+    const QColor badgeColor = cash ? rowGreen : rowBlue;
     const QRect badge(rect.left() + 12, rect.center().y() - 20, 40, 40);
     QColor badgeFill = badgeColor;
     badgeFill.setAlpha(30);
@@ -183,8 +183,8 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     int badgeRight = right - 10;
     const QStringList badges = index.data(InvoiceHistoryModel::BadgesRole).toStringList();
     for (auto badge = badges.crbegin(); badge != badges.crend(); ++badge) {
-        const QColor color = *badge == cancelledBadge                         ? red
-                             : record.paymentStatus == QStringLiteral("paid") ? green
+        const QColor color = *badge == cancelledBadge                         ? rowRed
+                             : record.paymentStatus == QStringLiteral("paid") ? rowGreen
                                                                               : orange;
         const int width = QFontMetrics(small).horizontalAdvance(*badge) + 14;
         const QRect badgeRect(badgeRight - width, rect.top() + 40, width, 20);
@@ -198,8 +198,8 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         badgeRight = badgeRect.left() - 6;
     }
 
-    paintLineIcon(*painter, LineIcon::Document, downloadRect(rect).adjusted(6, 6, -6, -6), blue);
-    paintLineIcon(*painter, LineIcon::Printer, printRect(rect).adjusted(6, 6, -6, -6), blue);
+    paintLineIcon(*painter, LineIcon::Document, downloadRect(rect).adjusted(6, 6, -6, -6), rowBlue);
+    paintLineIcon(*painter, LineIcon::Printer, printRect(rect).adjusted(6, 6, -6, -6), rowBlue);
     painter->restore();
 }
 

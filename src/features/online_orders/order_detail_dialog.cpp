@@ -18,7 +18,7 @@ namespace {
 
 constexpr int contentWidth = 500;
 
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &style = QString())
+QLabel *wrappedPlainLabel(const QString &text, QWidget *parent, const QString &style = QString())
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -52,7 +52,7 @@ OrderDetailDialog::OrderDetailDialog(const OnlineOrder &order, QWidget *parent)
     auto *head = new QHBoxLayout;
     head->addWidget(makeOrderStatusChip(order.orderStatus, this));
     head->addSpacing(8);
-    auto *titleLabel = plainLabel(title, this, QStringLiteral("font-weight: 700; font-size: 16px;"));
+    auto *titleLabel = wrappedPlainLabel(title, this, QStringLiteral("font-weight: 700; font-size: 16px;"));
     titleLabel->setObjectName(QStringLiteral("orderDetailTitle"));
     titleLabel->setWordWrap(false);
     head->addWidget(titleLabel, 1);
@@ -73,23 +73,23 @@ OrderDetailDialog::OrderDetailDialog(const OnlineOrder &order, QWidget *parent)
     content->setStyleSheet(QStringLiteral("QWidget#orderDetailContent { background: white; }"));
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 8, 0, 8);
-    body->addWidget(plainLabel(QStringLiteral("CUSTOMER INFO"), content, captionStyle()));
-    body->addWidget(plainLabel(QStringLiteral("Name: ") + order.customerName, content));
-    body->addWidget(plainLabel(QStringLiteral("Mobile: ") + order.customerMobile, content));
-    body->addWidget(plainLabel(QStringLiteral("Address: ") + order.deliveryAddress, content));
+    body->addWidget(wrappedPlainLabel(QStringLiteral("CUSTOMER INFO"), content, captionStyle()));
+    body->addWidget(wrappedPlainLabel(QStringLiteral("Name: ") + order.customerName, content));
+    body->addWidget(wrappedPlainLabel(QStringLiteral("Mobile: ") + order.customerMobile, content));
+    body->addWidget(wrappedPlainLabel(QStringLiteral("Address: ") + order.deliveryAddress, content));
     body->addWidget(makeOrderDivider(content));
-    body->addWidget(plainLabel(QStringLiteral("ITEMS LIST"), content, captionStyle()));
+    body->addWidget(wrappedPlainLabel(QStringLiteral("ITEMS LIST"), content, captionStyle()));
     for (const OnlineOrderItem &item : order.items) {
         auto *row = new QHBoxLayout;
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
-        names->addWidget(plainLabel(item.medicineName, content, QStringLiteral("font-weight: 600;")));
-        names->addWidget(plainLabel(orderAmountText(item.price) + QStringLiteral(" × ")
-                                        + item.quantity.decimalText(),
-                                    content, QStringLiteral("color: %1;").arg(theme::textMuted.name())));
+        names->addWidget(wrappedPlainLabel(item.medicineName, content, QStringLiteral("font-weight: 600;")));
+        names->addWidget(wrappedPlainLabel(
+            orderAmountText(item.price) + QStringLiteral(" × ") + item.quantity.decimalText(), content,
+            QStringLiteral("color: %1;").arg(theme::textMuted.name())));
         row->addLayout(names, 1);
         auto *lineTotal =
-            plainLabel(orderAmountText(item.lineTotal), content, QStringLiteral("font-weight: 600;"));
+            wrappedPlainLabel(orderAmountText(item.lineTotal), content, QStringLiteral("font-weight: 600;"));
         lineTotal->setWordWrap(false);
         row->addWidget(lineTotal);
         body->addLayout(row);
@@ -97,10 +97,10 @@ OrderDetailDialog::OrderDetailDialog(const OnlineOrder &order, QWidget *parent)
     body->addWidget(makeOrderDivider(content));
     auto *totalRow = new QHBoxLayout;
     totalRow->addWidget(
-        plainLabel(QStringLiteral("Total Amount"), content, QStringLiteral("font-weight: 700;")), 1);
+        wrappedPlainLabel(QStringLiteral("Total Amount"), content, QStringLiteral("font-weight: 700;")), 1);
     // The order's own figure: the server's total, which may include charges no line shows.
-    auto *total = plainLabel(orderAmountText(order.totalAmount), content,
-                             QStringLiteral("font-weight: 800; font-size: 16px;"));
+    auto *total = wrappedPlainLabel(orderAmountText(order.totalAmount), content,
+                                    QStringLiteral("font-weight: 800; font-size: 16px;"));
     total->setObjectName(QStringLiteral("orderDetailTotal"));
     total->setWordWrap(false);
     totalRow->addWidget(total);

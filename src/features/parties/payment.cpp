@@ -7,7 +7,7 @@ namespace tessaro {
 
 namespace {
 
-void textOrNull(JsonTextWriter &writer, const QString &text)
+void writeTextOrNull(JsonTextWriter &writer, const QString &text)
 {
     if (text.isEmpty())
         writer.null();
@@ -30,12 +30,12 @@ QByteArray Payment::bodyText() const
         writer.whole(*invoiceId);
     }
     writer.key("notes"_L1);
-    textOrNull(writer, notes);
+    writeTextOrNull(writer, notes);
     writer.key("paymentMode"_L1);
     writer.value(QStringView(paymentMode));
     if (invoiceId) {
         writer.key("referenceNo"_L1);
-        textOrNull(writer, referenceNo);
+        writeTextOrNull(writer, referenceNo);
     }
     writer.endObject();
     return writer.take();

@@ -29,8 +29,8 @@ namespace tessaro {
 
 namespace {
 
-const QColor indigo(0x63, 0x66, 0xF1);
-const QColor grey(0x64, 0x74, 0x8B);
+const QColor formIndigo(0x63, 0x66, 0xF1);
+const QColor formGrey(0x64, 0x74, 0x8B);
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
@@ -89,7 +89,7 @@ PrinterForm::PrinterForm(std::optional<PrinterDevice> device, bool saving, Submi
     nameRow->addWidget(_name, 1);
     _scanButton = new QPushButton(this);
     _scanButton->setObjectName(QStringLiteral("scanPrinters"));
-    _scanButton->setIcon(lineIconAsIcon(LineIcon::Printer, indigo));
+    _scanButton->setIcon(lineIconAsIcon(LineIcon::Printer, formIndigo));
     connect(_scanButton, &QPushButton::clicked, this, [this] { scanSystemPrinters(); });
     nameRow->addWidget(_scanButton);
     layout->addLayout(nameRow);
@@ -157,7 +157,8 @@ PrinterForm::PrinterForm(std::optional<PrinterDevice> device, bool saving, Submi
     _tip = plainLabel(this);
     _tip->setObjectName(QStringLiteral("connectionTip"));
     _tip->setWordWrap(true);
-    _tip->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-style: italic;").arg(grey.name()));
+    _tip->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px; font-style: italic;").arg(formGrey.name()));
     layout->addWidget(_tip);
     updateConnection();
 
@@ -169,7 +170,7 @@ PrinterForm::PrinterForm(std::optional<PrinterDevice> device, bool saving, Submi
     connect(_defaultSwitch, &QCheckBox::toggled, this, [this](bool on) { _isDefault = on; });
     layout->addWidget(_defaultSwitch);
     auto *defaultLine = plainLabel(tr("This printer will be used automatically when printing bills"), this);
-    defaultLine->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(grey.name()));
+    defaultLine->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(formGrey.name()));
     layout->addWidget(defaultLine);
 
     _infoBox = new PaperSizeInfoBox(_paperSize, this);

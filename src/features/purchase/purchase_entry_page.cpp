@@ -73,7 +73,7 @@ QPushButton *outlinedButton(const QString &label, LineIcon icon, const QString &
 }
 
 // A plain-text label: names and warnings from outside are never read as markup.
-QLabel *plainLabel(const QString &objectName, QWidget *parent)
+QLabel *namedPlainLabel(const QString &objectName, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
@@ -95,7 +95,7 @@ QWidget *banner(const QString &objectName, const QColor &fill, const QColor &lin
     auto *icon = new QLabel(box);
     icon->setPixmap(lineIconPixmap(LineIcon::Warning, 20, ink, box->devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignTop);
-    *text = plainLabel(objectName + QStringLiteral("Text"), box);
+    *text = namedPlainLabel(objectName + QStringLiteral("Text"), box);
     (*text)->setWordWrap(true);
     (*text)->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(ink.name()));
     layout->addWidget(*text, 1);
@@ -167,11 +167,11 @@ QWidget *PurchaseEntryPage::buildHeader()
     titleRow->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    auto *title = plainLabel(QStringLiteral("purchaseTitle"), header);
+    auto *title = namedPlainLabel(QStringLiteral("purchaseTitle"), header);
     title->setText(QStringLiteral("Invoice Details"));
     title->setStyleSheet(
         QStringLiteral("font-size: 16pt; font-weight: 700; color: %1;").arg(theme::textStrong.name()));
-    auto *subtitle = plainLabel(QStringLiteral("purchaseSubtitle"), header);
+    auto *subtitle = namedPlainLabel(QStringLiteral("purchaseSubtitle"), header);
     subtitle->setText(QStringLiteral("Record supplier goods inward with batch, expiry & pricing"));
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     titles->addWidget(title);
@@ -180,7 +180,7 @@ QWidget *PurchaseEntryPage::buildHeader()
     auto *keyIcon = new QLabel(header);
     keyIcon->setPixmap(lineIconPixmap(LineIcon::Keyboard, 18, theme::textMuted, devicePixelRatioF()));
     titleRow->addWidget(keyIcon);
-    auto *keys = plainLabel(QStringLiteral("purchaseKeyHint"), header);
+    auto *keys = namedPlainLabel(QStringLiteral("purchaseKeyHint"), header);
     keys->setText(QStringLiteral("F2 line · F4 draft · F9 submit · Ctrl+P print"));
     keys->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     titleRow->addWidget(keys);
@@ -350,10 +350,10 @@ QWidget *PurchaseEntryPage::buildFooter()
     auto *listIcon = new QLabel(footer);
     listIcon->setPixmap(lineIconPixmap(LineIcon::LongReceipt, 18, theme::textMuted, devicePixelRatioF()));
     layout->addWidget(listIcon);
-    _validCount = plainLabel(QStringLiteral("purchaseValidCount"), footer);
+    _validCount = namedPlainLabel(QStringLiteral("purchaseValidCount"), footer);
     setFigureCaption(_validCount, QStringLiteral("Valid items"));
     layout->addWidget(_validCount);
-    _totalRefusal = plainLabel(QStringLiteral("purchaseTotalRefusal"), footer);
+    _totalRefusal = namedPlainLabel(QStringLiteral("purchaseTotalRefusal"), footer);
     _totalRefusal->setWordWrap(true);
     _totalRefusal->setStyleSheet(QStringLiteral("color: #B91C1C; font-weight: 600;"));
     _totalRefusal->hide();
@@ -373,7 +373,7 @@ QWidget *PurchaseEntryPage::buildFooter()
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(12, 6, 12, 6);
         column->setSpacing(0);
-        auto *label = plainLabel(name + QStringLiteral("Caption"), box);
+        auto *label = namedPlainLabel(name + QStringLiteral("Caption"), box);
         label->setText(caption);
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 8pt;")
                                  .arg(highlight ? QStringLiteral("white") : theme::textMuted.name()));
@@ -383,7 +383,7 @@ QWidget *PurchaseEntryPage::buildFooter()
     };
     const auto amountTile = [&](const QString &caption, const QString &name, bool highlight) {
         auto [box, column] = tile(caption, name, highlight);
-        auto *amount = plainLabel(name, box);
+        auto *amount = namedPlainLabel(name, box);
         setFigureCaption(amount, caption);
         amount->setStyleSheet(QStringLiteral("color: %1; font-size: 15pt; font-weight: 700;")
                                   .arg(highlight ? QStringLiteral("white") : theme::textStrong.name()));
@@ -402,7 +402,7 @@ QWidget *PurchaseEntryPage::buildFooter()
             QStringLiteral("QLineEdit { background: transparent; font-size: 15pt; font-weight: 700; }"));
         _discount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         auto *row = new QHBoxLayout;
-        auto *prefix = plainLabel(QStringLiteral("purchaseDiscountPrefix"), box);
+        auto *prefix = namedPlainLabel(QStringLiteral("purchaseDiscountPrefix"), box);
         prefix->setText(QStringLiteral("₹ "));
         prefix->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 700;"));
         row->addWidget(prefix);

@@ -15,7 +15,7 @@ QString returnPath(qint64 id)
     return returnsPath + QLatin1Char('/') + QString::number(id);
 }
 
-QString dayText(const QDate &date)
+QString queryDayText(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -34,9 +34,9 @@ QList<QPair<QString, QString>> purchaseReturnListQuery(const std::optional<QDate
     QList<QPair<QString, QString>> query{{QStringLiteral("page"), QStringLiteral("1")},
                                          {QStringLiteral("limit"), QStringLiteral("50")}};
     if (startDate)
-        query.append({QStringLiteral("startDate"), dayText(*startDate)});
+        query.append({QStringLiteral("startDate"), queryDayText(*startDate)});
     if (endDate)
-        query.append({QStringLiteral("endDate"), dayText(*endDate)});
+        query.append({QStringLiteral("endDate"), queryDayText(*endDate)});
     if (status && !status->isEmpty())
         query.append({QStringLiteral("status"), *status});
     return query;

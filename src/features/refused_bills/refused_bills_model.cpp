@@ -9,7 +9,7 @@ namespace tessaro {
 
 namespace {
 
-const QString headers[] = {
+const QString refusedHeaders[] = {
     QStringLiteral("Time"),  QStringLiteral("Customer"), QStringLiteral("Amount"),
     QStringLiteral("Items"), QStringLiteral("Reason"),
 };
@@ -56,15 +56,15 @@ QVariant RefusedBillsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= _bills.size())
         return {};
-    return billTableCell(role, headers[index.column()], cellText(_bills.at(index.row()), index.column()),
-                         index.column() == AmountColumn);
+    return billTableCell(role, refusedHeaders[index.column()],
+                         cellText(_bills.at(index.row()), index.column()), index.column() == AmountColumn);
 }
 
 QVariant RefusedBillsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    return billTableHeader(role, headers[section]);
+    return billTableHeader(role, refusedHeaders[section]);
 }
 
 } // namespace tessaro

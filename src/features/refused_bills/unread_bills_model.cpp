@@ -9,7 +9,7 @@ namespace tessaro {
 
 namespace {
 
-const QString headers[] = {
+const QString unreadHeaders[] = {
     QStringLiteral("Time"),       QStringLiteral("Where it stands"), QStringLiteral("Amount"),
     QStringLiteral("Why unread"), QStringLiteral("Reference"),
 };
@@ -54,15 +54,15 @@ QVariant UnreadBillsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= _bills.size())
         return {};
-    return billTableCell(role, headers[index.column()], cellText(_bills.at(index.row()), index.column()),
-                         index.column() == AmountColumn);
+    return billTableCell(role, unreadHeaders[index.column()],
+                         cellText(_bills.at(index.row()), index.column()), index.column() == AmountColumn);
 }
 
 QVariant UnreadBillsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    return billTableHeader(role, headers[section]);
+    return billTableHeader(role, unreadHeaders[section]);
 }
 
 } // namespace tessaro

@@ -7,7 +7,7 @@ namespace tessaro {
 
 namespace {
 
-const ExactAmount &availableOf(const MedicineItem &item)
+const ExactAmount &quantityOnHand(const MedicineItem &item)
 {
     return item.availableQty ? *item.availableQty : item.stockQty;
 }
@@ -20,7 +20,7 @@ QList<MedicineItem> posSearchOptions(const QList<MedicineItem> &items, const QSt
     if (text.isEmpty())
         return options;
     for (const MedicineItem &item : items) {
-        if (availableOf(item).sign() <= 0)
+        if (quantityOnHand(item).sign() <= 0)
             continue;
         // The barcode is matched as typed: scanners send it exactly, and codes with
         // letters tell their case apart.
@@ -34,7 +34,7 @@ QList<MedicineItem> posSearchOptions(const QList<MedicineItem> &items, const QSt
 QString posOptionDetail(const MedicineItem &item)
 {
     return QStringLiteral("Stock: %1 | Price: \u20B9%2")
-        .arg(wholeNumberText(availableOf(item)), amountText(item.tabletPrice()));
+        .arg(wholeNumberText(quantityOnHand(item)), amountText(item.tabletPrice()));
 }
 
 DrugSchedule drugScheduleOf(const QString &text)

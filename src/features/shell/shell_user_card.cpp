@@ -11,7 +11,7 @@ namespace tessaro {
 
 namespace {
 
-constexpr int cardHeight = 48;
+constexpr int userCardHeight = 48;
 constexpr int avatarSize = 32;
 
 } // namespace
@@ -47,12 +47,12 @@ void ShellUserCard::setSession(const AuthSession &session)
 
 QSize ShellUserCard::sizeHint() const
 {
-    return {150, cardHeight};
+    return {150, userCardHeight};
 }
 
 QSize ShellUserCard::minimumSizeHint() const
 {
-    return {100, cardHeight};
+    return {100, userCardHeight};
 }
 
 void ShellUserCard::paintEvent(QPaintEvent *)

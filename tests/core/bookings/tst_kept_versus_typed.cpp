@@ -34,7 +34,7 @@ PendingBooking keptPayment()
     return kept;
 }
 
-BookingActions::Booking payment(double amount)
+BookingActions::Booking typedPayment(double amount)
 {
     return {QStringLiteral("customer-payment/1"), QStringLiteral("The payment of ₹%1.00").arg(amount),
             QJsonObject{{"amount", amount}}};
@@ -66,7 +66,7 @@ struct KeptPaymentParts : ServedFixture
 
     void keepOne()
     {
-        QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings->run(payment(300), send())));
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings->run(typedPayment(300), send())));
         kept = *bookings->pending(QStringLiteral("customer-payment/1"));
         // Qt may have sent the first copy twice by itself.
         before = server.requestsTo("POST", paymentPath).size();
@@ -88,7 +88,6 @@ using KeptPayment = Served<KeptPaymentParts>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
 Q_DECLARE_METATYPE(tessaro::PendingChoice)
 
 class TestKeptVersusTyped : public QObject
@@ -178,7 +177,7 @@ void TestKeptVersusTyped::heardIsToldAsItWas()
         co_await client.post(QStringLiteral("/customers/1/payments"), body, anyAnswer,
                              idempotencyHeaders(key));
     };
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(payment(300), send)));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(typedPayment(300), send)));
     const std::optional<PendingBooking> pending = bookings.pending(QStringLiteral("customer-payment/1"));
     QVERIFY(pending);
     QVERIFY2(pending->question().startsWith(QStringLiteral("The payment of ₹300.00 sent at ")),
@@ -199,8 +198,8 @@ void TestKeptVersusTyped::theKeptOneGoesAndTheTypedOneStays()
     const QList<KeptVersusTyped> &asked = fixture.asked;
     const BookingActions::Sender send = fixture.send();
 
-    const SentFigures instead(bookings, payment(500));
-    QVERIFY(await(bookings->run(payment(500), instead.noting(send))));
+    const SentFigures instead(bookings, typedPayment(500));
+    QVERIFY(await(bookings->run(typedPayment(500), instead.noting(send))));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().typed, QStringLiteral("The payment of ₹500.00"));
     QVERIFY(!instead.typedSent());
@@ -214,8 +213,8 @@ void TestKeptVersusTyped::theKeptOneGoesAndTheTypedOneStays()
             + QStringLiteral(", sent again under its first key: The payment of ₹300.00. Not sent, still on "
                              "screen: The payment of ₹500.00; it goes on its own when sent now."));
 
-    const SentFigures onItsOwn(bookings, payment(500));
-    QVERIFY(await(bookings->run(payment(500), onItsOwn.noting(send))));
+    const SentFigures onItsOwn(bookings, typedPayment(500));
+    QVERIFY(await(bookings->run(typedPayment(500), onItsOwn.noting(send))));
     QCOMPARE(asked.size(), 1);
     QVERIFY(onItsOwn.typedSent());
     QCOMPARE(onItsOwn.told(QStringLiteral("Payment of ₹500.00 recorded")),
@@ -281,10 +280,10 @@ void TestKeptVersusTyped::equalFiguresAreOneOnlyWhenTheClerkSaysSo()
     const QList<KeptVersusTyped> &asked = fixture.asked;
     const BookingActions::Sender send = fixture.send();
 
-    const SentFigures figures(bookings, payment(300));
+    const SentFigures figures(bookings, typedPayment(300));
     QString said;
     try {
-        const bool sent = await(bookings->run(payment(300), figures.noting(send)));
+        const bool sent = await(bookings->run(typedPayment(300), figures.noting(send)));
         QCOMPARE(sent, choice != PendingChoice::Leave);
         if (sent)
             said = figures.told(QStringLiteral("Payment of ₹300.00 recorded"));

@@ -28,7 +28,7 @@ using namespace tessaro::test;
 
 namespace {
 
-QString storedBill(const QString &ref, int tenant = 7)
+QString asideBill(const QString &ref, int tenant = 7)
 {
     return QString::fromUtf8(
         QJsonDocument(QJsonObject{{"clientRef", ref}, {"invoice", samplePayload(ref)}, {"tenantId", tenant}})
@@ -41,11 +41,11 @@ void writeAsideFile(const QString &path)
     LocalDb db;
     await(db.openAt(path));
     OfflineSyncQueueService queue(std::shared_ptr<LocalDb>(&db, [](LocalDb *) {}));
-    await(queue.enqueueText(storedBill("ref-sent").toUtf8(), "ref-sent"));
+    await(queue.enqueueText(asideBill("ref-sent").toUtf8(), "ref-sent"));
     await(queue.setStatus("ref-sent", OfflineSyncQueueService::pendingStatus,
                           OfflineSyncQueueService::syncedStatus));
-    await(queue.enqueueText(storedBill("ref-one").toUtf8(), "ref-one"));
-    await(queue.enqueueText(storedBill("ref-two").toUtf8(), "ref-two"));
+    await(queue.enqueueText(asideBill("ref-one").toUtf8(), "ref-one"));
+    await(queue.enqueueText(asideBill("ref-two").toUtf8(), "ref-two"));
     db.close();
 }
 
@@ -93,7 +93,7 @@ struct QueuedRow
 QString payloadOf(const QueuedRow &row)
 {
     if (row.syncType == OfflineSyncQueueService::invoiceCreate)
-        return storedBill(row.key, row.tenant);
+        return asideBill(row.key, row.tenant);
     if (row.syncType == BookingJournal::bookingType) {
         return QString::fromUtf8(QJsonDocument(QJsonObject{{"action", "customer-payment/1"},
                                                            {"description", "The payment of ₹300.00"},
@@ -357,7 +357,7 @@ void TestAsideBillRecovery::putsPendingBillsBackOnce()
                            "booked twice.");
     QCOMPARE(pendingKeys(_db), (QStringList{"ref-one", "ref-two"}));
     // Stored as they were: the push sends them under their own references.
-    QCOMPARE(queueRows(_db).first().value("payload_json").toString(), storedBill("ref-one"));
+    QCOMPARE(queueRows(_db).first().value("payload_json").toString(), asideBill("ref-one"));
     QCOMPARE(bytesOf(asidePath()), before);
 
     // Read once: a later start finds nothing new, and queues nothing twice.
@@ -491,7 +491,7 @@ void TestAsideBillRecovery::carriesWaitingBookingsOfEveryKind()
     }
     const QueuedRow seen{2, "pay-seen", OfflineSyncQueueService::unconfirmedStatus, payment};
     const QueuedRow unsent{4, "pay-unsent", OfflineSyncQueueService::pendingStatus, payment};
-    QCOMPARE(stored, (QStringList{"invoice_create|bill-a|pending|" + storedBill("bill-a"),
+    QCOMPARE(stored, (QStringList{"invoice_create|bill-a|pending|" + asideBill("bill-a"),
                                   "customer_payment|pay-seen|unconfirmed|" + payloadOf(seen),
                                   "customer_payment|pay-unsent|pending|" + payloadOf(unsent)}));
     QVERIFY(await(recoverAsideBills(_db)).isEmpty());
@@ -581,7 +581,7 @@ void TestAsideBillRecovery::leavesOtherFilesAlone()
 
 namespace {
 
-const QString pushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
+const QString asidePushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
 
 // A client and a server that books each reference once, as a real one does, and refuses
 // the bills it is told to (no stock) until it is told otherwise.
@@ -593,7 +593,7 @@ struct BookingServer : ServedFixture
 
     BookingServer()
     {
-        server.setHandler("POST", pushPath, [this](const RecordedRequest &request) {
+        server.setHandler("POST", asidePushPath, [this](const RecordedRequest &request) {
             QJsonArray results;
             for (const QJsonValue &bill : request.json()["bills"].toArray()) {
                 const QString ref = bill["clientRef"].toString();
@@ -731,7 +731,7 @@ void TestAsideBillRecovery::fileSequences()
         const QStringList words = step.split(' ');
         if (words.first() == "queue") {
             for (const QString &ref : words.mid(1))
-                await(queue.enqueueText(storedBill(ref).toUtf8(), ref));
+                await(queue.enqueueText(asideBill(ref).toUtf8(), ref));
         } else if (words.first() == "refuse") {
             server.refusing.insert(words.at(1));
         } else if (words.first() == "restock") {
@@ -839,7 +839,7 @@ void TestAsideBillRecovery::readsTheRowsOfAnAsideWalAndLeavesItAsItIs()
         LocalDb writer;
         await(writer.openAt(live));
         OfflineSyncQueueService queue(std::shared_ptr<LocalDb>(&writer, [](LocalDb *) {}));
-        await(queue.enqueueText(storedBill("B").toUtf8(), "B"));
+        await(queue.enqueueText(asideBill("B").toUtf8(), "B"));
         // Taken while the writer still runs: B is committed in the "-wal" only.
         QVERIFY(QFile::copy(live, asidePath()));
         QVERIFY(QFile::copy(live + "-wal", asidePath() + "-wal"));
@@ -1505,7 +1505,7 @@ void TestAsideBillRecovery::writesASaleAheadWhileAFileIsRead()
 
     auto found = std::make_shared<std::optional<AsideBillRecovery>>();
     const QCoro::Task<void> recovery = recoverInto(_db, found);
-    await(queue.enqueueText(storedBill("sale-typed-meanwhile").toUtf8(), "sale-typed-meanwhile",
+    await(queue.enqueueText(asideBill("sale-typed-meanwhile").toUtf8(), "sale-typed-meanwhile",
                             OfflineSyncQueueService::unconfirmedStatus));
     QVERIFY2(!found->has_value(), "the sale was written only once the recovery had ended");
 

@@ -6,8 +6,6 @@
 
 using namespace tessaro;
 
-Q_DECLARE_METATYPE(std::optional<qint64>)
-
 // Whose a queued row is, read from its stored text exactly: every road that reads a
 // row's business reads it here.
 class TestQueueBusiness : public QObject

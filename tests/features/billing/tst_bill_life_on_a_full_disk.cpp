@@ -42,7 +42,7 @@ enum class Write {
     rebillRefused,
 };
 
-enum class Fault {
+enum class DiskFault {
     // The disk is full: the room kept to settle bills is all there is.
     fullDisk,
     // Every write of the queue fails (a failing disk): not even the room helps.
@@ -52,7 +52,7 @@ enum class Fault {
 } // namespace
 
 Q_DECLARE_METATYPE(Write)
-Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(DiskFault)
 
 namespace {
 
@@ -90,15 +90,15 @@ struct Run
     BillingRepository repository;
 };
 
-struct TerminalParts : ServedFixture
+struct DiskTerminalParts : ServedFixture
 {
-    explicit TerminalParts(const QString &file)
+    explicit DiskTerminalParts(const QString &file)
         : ServedFixture(file)
         , file(file)
     {
         run.emplace(*this);
     }
-    ~TerminalParts() { run.reset(); }
+    ~DiskTerminalParts() { run.reset(); }
 
     // The client killed, and started again on the same file.
     void restart()
@@ -151,7 +151,7 @@ struct TerminalParts : ServedFixture
     InvoiceBooks books{server, 1000};
     std::optional<Run> run;
 };
-using Terminal = Served<TerminalParts>;
+using DiskTerminal = Served<DiskTerminalParts>;
 
 // What the clerk was told of the bills.
 struct Told
@@ -181,7 +181,7 @@ private slots:
 void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart_data()
 {
     QTest::addColumn<Write>("write");
-    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<DiskFault>("fault");
     // On a full disk, the room kept for it lets every write that settles a bill through:
     // the status its row stands in right after (none: taken out, or never written).
     QTest::addColumn<QString>("settled");
@@ -201,24 +201,24 @@ void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart_data()
         {"rebill refused", Write::rebillRefused, gone},
     };
     for (const auto &[name, write, settled] : writes) {
-        QTest::addRow("%s, disk full", name) << write << Fault::fullDisk << settled;
-        QTest::addRow("%s, every write fails", name) << write << Fault::everyWriteFails << QString();
+        QTest::addRow("%s, disk full", name) << write << DiskFault::fullDisk << settled;
+        QTest::addRow("%s, every write fails", name) << write << DiskFault::everyWriteFails << QString();
     }
 }
 
 void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart()
 {
     QFETCH(Write, write);
-    QFETCH(Fault, fault);
+    QFETCH(DiskFault, fault);
     QFETCH(QString, settled);
     SmallDisk disk(8 * 1024 * 1024);
     if (!disk.isMounted())
         QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
-    Terminal terminal(QDir(disk.path()).filePath("tessaro.db"));
+    DiskTerminal terminal(QDir(disk.path()).filePath("tessaro.db"));
     OfflineSyncQueueService &queue = *terminal.run->queue;
     BillingRepository &repository = terminal.run->repository;
     const auto breakDisk = [&] {
-        if (fault == Fault::fullDisk)
+        if (fault == DiskFault::fullDisk)
             QVERIFY(disk.fill());
         else
             terminal.setFailing(true);
@@ -342,15 +342,15 @@ void TestBillLifeOnAFullDisk::nothingToldIsLostAtARestart()
         break;
     }
     terminal.books.heal();
-    if (fault == Fault::fullDisk)
+    if (fault == DiskFault::fullDisk)
         QCOMPARE(terminal.statuses().value(write == Write::reopen ? oldBill : sale), settled);
 
     // The client closes, the disk is mended, and the client starts again on the same
     // file (a failing disk's fault is in the file, and goes after the start).
-    if (fault == Fault::fullDisk)
+    if (fault == DiskFault::fullDisk)
         disk.free();
     terminal.restart();
-    if (fault == Fault::everyWriteFails)
+    if (fault == DiskFault::everyWriteFails)
         terminal.setFailing(false);
     for (int round = 0; round < 3; ++round)
         await(terminal.run->repository.syncPendingInvoices());
@@ -388,7 +388,7 @@ void TestBillLifeOnAFullDisk::nothingGoesAheadOfTheRoomToSettleIt()
     SmallDisk disk(8 * 1024 * 1024);
     if (!disk.isMounted())
         QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
-    Terminal terminal(QDir(disk.path()).filePath("tessaro.db"));
+    DiskTerminal terminal(QDir(disk.path()).filePath("tessaro.db"));
     const std::shared_ptr<LocalDb> db = terminal.run->db;
     const QString paymentsPath = QStringLiteral("/api/v1/customers/1/payments");
     terminal.server.setReply("POST", paymentsPath, FakeReply::json(201, QJsonObject{{"success", true}}));
@@ -449,7 +449,7 @@ void TestBillLifeOnAFullDisk::aResentRefusalNoWhereWrittenIsToldSo()
     SmallDisk disk(8 * 1024 * 1024);
     if (!disk.isMounted())
         QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
-    Terminal terminal(QDir(disk.path()).filePath("tessaro.db"));
+    DiskTerminal terminal(QDir(disk.path()).filePath("tessaro.db"));
     const std::shared_ptr<LocalDb> db = terminal.run->db;
     await(terminal.run->queue->enqueueText(BillingRepository::queuedBillText(sale, invoiceOf(sale), business),
                                            sale, OfflineSyncQueueService::unconfirmedStatus));

@@ -20,8 +20,6 @@ using namespace tessaro::test;
 
 using Query = QList<QPair<QString, QString>>;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 // Makes one doctor call and describes its result in a few words.
 using DoctorCall = std::function<QCoro::Task<QString>(BillingRepository &)>;
 Q_DECLARE_METATYPE(DoctorCall)

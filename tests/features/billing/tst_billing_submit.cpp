@@ -43,7 +43,6 @@ enum class Server {
 } // namespace
 
 Q_DECLARE_METATYPE(Server)
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
 Q_DECLARE_METATYPE(tessaro::BillingSubmitMode)
 
 class TestBillingSubmit : public QObject

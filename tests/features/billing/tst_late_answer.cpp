@@ -27,24 +27,24 @@ using namespace tessaro::test;
 
 namespace {
 
-enum class Road { sale, resend, push };
+enum class LateRoad { sale, resend, push };
 enum class Answer { booked, refused, neverSent, unknown };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Road)
+Q_DECLARE_METATYPE(LateRoad)
 Q_DECLARE_METATYPE(Answer)
 
 namespace {
 
 constexpr qint64 thisBusiness = 7;
 constexpr qint64 otherBusiness = 9;
-const QString invoicesPath = QStringLiteral("/api/v1/invoices");
-const QString pushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
+const QString lateInvoicesPath = QStringLiteral("/api/v1/invoices");
+const QString latePushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
 // The bill whose request is under way when the file starts afresh.
 const QString lateBill = QStringLiteral("bill-late");
 
-QByteArray invoiceOf(const QString &ref)
+QByteArray lateInvoiceOf(const QString &ref)
 {
     return "{\"customerId\":12,\"notes\":\"" + ref.toUtf8()
            + "\",\"items\":[{\"batchId\":301,\"quantity\":1}]}";
@@ -62,7 +62,7 @@ QHash<QString, QString> statusesByRef(LocalDb &db)
 // that keeps POST keys and pushed references apart. The repository asks the server
 // through a client of its own, without the session's headers, and is told who is
 // signed in by the test.
-struct ShopParts : ServedFixture
+struct LateShopParts : ServedFixture
 {
     InvoiceBooks books{server, 1000};
     QString path = env.dbPath();
@@ -72,7 +72,7 @@ struct ShopParts : ServedFixture
     std::optional<qint64> signedIn = thisBusiness;
     BillingRepository repository{client, queue, [this] { return signedIn; }};
 
-    ~ShopParts()
+    ~LateShopParts()
     {
         // Served stopped the server and drained first, but the drain watches the
         // environment's client, not the shop's own: its replies are waited for here, so
@@ -83,8 +83,8 @@ struct ShopParts : ServedFixture
 
     void queueBill(const QString &ref, const QString &status, qint64 tenant = thisBusiness)
     {
-        await(
-            queue->enqueueText(BillingRepository::queuedBillText(ref, invoiceOf(ref), tenant), ref, status));
+        await(queue->enqueueText(BillingRepository::queuedBillText(ref, lateInvoiceOf(ref), tenant), ref,
+                                 status));
     }
 
     // The damage question answered "start fresh": the file moves aside and a new one
@@ -102,7 +102,7 @@ struct ShopParts : ServedFixture
                                 {{"sync_type", OfflineSyncQueueService::invoiceCreate},
                                  {"request_key", ref},
                                  {"payload_json", QString::fromUtf8(BillingRepository::queuedBillText(
-                                                      ref, invoiceOf(ref), tenant))},
+                                                      ref, lateInvoiceOf(ref), tenant))},
                                  {"status", status},
                                  {"created_at", "2026-01-01T00:00:00.000Z"}});
                 };
@@ -135,22 +135,22 @@ struct ShopParts : ServedFixture
             await(repository.syncPendingInvoices());
     }
 };
-using Shop = Served<ShopParts>;
+using LateShop = Served<LateShopParts>;
 
 // The status the late bill's row stands in right after the answer; none when gone.
-std::optional<QString> statusAfter(Road road, Answer answer)
+std::optional<QString> statusAfter(LateRoad road, Answer answer)
 {
     const QString unconfirmed = OfflineSyncQueueService::unconfirmedStatus;
     const QString pending = OfflineSyncQueueService::pendingStatus;
     switch (answer) {
     case Answer::booked:
-        return road == Road::sale ? std::nullopt : std::optional(OfflineSyncQueueService::syncedStatus);
+        return road == LateRoad::sale ? std::nullopt : std::optional(OfflineSyncQueueService::syncedStatus);
     case Answer::refused:
-        return road == Road::sale ? std::nullopt : std::optional(OfflineSyncQueueService::failedStatus);
+        return road == LateRoad::sale ? std::nullopt : std::optional(OfflineSyncQueueService::failedStatus);
     case Answer::neverSent:
-        return road == Road::resend ? unconfirmed : pending;
+        return road == LateRoad::resend ? unconfirmed : pending;
     case Answer::unknown:
-        return road == Road::push ? pending : unconfirmed;
+        return road == LateRoad::push ? pending : unconfirmed;
     }
     return std::nullopt;
 }
@@ -181,15 +181,15 @@ private slots:
 
 void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill_data()
 {
-    QTest::addColumn<Road>("road");
+    QTest::addColumn<LateRoad>("road");
     QTest::addColumn<Answer>("answer");
     // Bills of each business carried into the new file.
     QTest::addColumn<int>("carried");
     // The new file holds the bill the answer is about.
     QTest::addColumn<bool>("holdsIt");
 
-    const std::pair<Road, const char *> roads[] = {
-        {Road::sale, "sale's own POST"}, {Road::resend, "resend"}, {Road::push, "push"}};
+    const std::pair<LateRoad, const char *> roads[] = {
+        {LateRoad::sale, "sale's own POST"}, {LateRoad::resend, "resend"}, {LateRoad::push, "push"}};
     const std::pair<Answer, const char *> answers[] = {{Answer::booked, "2xx"},
                                                        {Answer::refused, "refusing 4xx"},
                                                        {Answer::neverSent, "never sent"},
@@ -212,15 +212,15 @@ void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill_data()
 
 void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill()
 {
-    QFETCH(Road, road);
+    QFETCH(LateRoad, road);
     QFETCH(Answer, answer);
     QFETCH(int, carried);
     QFETCH(bool, holdsIt);
 
-    Shop shop;
-    const QString lateStatus = road == Road::push ? OfflineSyncQueueService::pendingStatus
-                                                  : OfflineSyncQueueService::unconfirmedStatus;
-    const QString &roadPath = road == Road::push ? pushPath : invoicesPath;
+    LateShop shop;
+    const QString lateStatus = road == LateRoad::push ? OfflineSyncQueueService::pendingStatus
+                                                      : OfflineSyncQueueService::unconfirmedStatus;
+    const QString &roadPath = road == LateRoad::push ? latePushPath : lateInvoicesPath;
 
     // The answer is held until the file has started afresh. A request that never
     // leaves waits for a connection behind six the server holds (and never answers),
@@ -239,7 +239,7 @@ void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill()
         const InvoiceBooks::Fault fault = answer == Answer::refused   ? InvoiceBooks::Fault::refuse
                                           : answer == Answer::unknown ? InvoiceBooks::Fault::errorAfterBooking
                                                                       : InvoiceBooks::Fault::none;
-        if (road == Road::push)
+        if (road == LateRoad::push)
             shop.books.setPushFault(fault);
         else
             shop.books.setFault(fault);
@@ -247,8 +247,8 @@ void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill()
 
     std::optional<QCoro::Task<BillingSubmitResult>> sale;
     std::optional<QCoro::Task<SyncPendingResult>> round;
-    if (road == Road::sale) {
-        sale = shop.repository.submitInvoiceText(invoiceOf(lateBill), lateBill);
+    if (road == LateRoad::sale) {
+        sale = shop.repository.submitInvoiceText(lateInvoiceOf(lateBill), lateBill);
     } else {
         shop.queueBill(lateBill, lateStatus);
         round = shop.repository.syncPendingInvoices();
@@ -283,7 +283,8 @@ void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill()
     const auto answered = [&] {
         if (sale)
             return sale->isReady();
-        return round->isReady() || (road == Road::resend && shop.server.requests().size() > requestsBefore);
+        return round->isReady()
+               || (road == LateRoad::resend && shop.server.requests().size() > requestsBefore);
     };
     QVERIFY(waitUntil(answered));
 
@@ -335,26 +336,27 @@ void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill()
 // it, and the round sends nothing more.
 void TestLateAnswer::resendSignedOutLeavesTheBillWaiting()
 {
-    Shop shop;
+    LateShop shop;
     shop.queueBill("bill-a", OfflineSyncQueueService::unconfirmedStatus);
     shop.queueBill("bill-b", OfflineSyncQueueService::unconfirmedStatus);
-    shop.server.enqueue("POST", invoicesPath, FakeReply::json(401, QJsonObject{{"message", "Unauthorized"}}));
+    shop.server.enqueue("POST", lateInvoicesPath,
+                        FakeReply::json(401, QJsonObject{{"message", "Unauthorized"}}));
     const SyncPendingResult result = await(shop.repository.syncPendingInvoices());
     QCOMPARE(result.refusedRows, 0);
     QCOMPARE(queueStatuses(*shop.db), (QStringList{"unconfirmed", "unconfirmed"}));
     QCOMPARE(await(shop.queue->waitingCount(thisBusiness)), 2);
-    QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 1);
+    QCOMPARE(shop.server.requestsTo("POST", lateInvoicesPath).size(), 1);
 }
 
 // Bills the server may have seen go again only under the session of their business.
 void TestLateAnswer::resendSendsOnlyTheSignedInBusinessesBills()
 {
-    Shop shop;
+    LateShop shop;
     shop.queueBill("theirs-a", OfflineSyncQueueService::unconfirmedStatus, otherBusiness);
     shop.queueBill("mine-a", OfflineSyncQueueService::unconfirmedStatus);
     shop.queueBill("theirs-b", OfflineSyncQueueService::unconfirmedStatus, otherBusiness);
     await(shop.repository.syncPendingInvoices());
-    const RecordedRequests posts = shop.server.requestsTo("POST", invoicesPath);
+    const RecordedRequests posts = shop.server.requestsTo("POST", lateInvoicesPath);
     QCOMPARE(posts.size(), 1);
     QCOMPARE(posts.first().header("idempotency-key"), QByteArray("mine-a"));
     QCOMPARE(statusesByRef(*shop.db).value("theirs-a"), "unconfirmed");
@@ -365,7 +367,7 @@ void TestLateAnswer::resendSendsOnlyTheSignedInBusinessesBills()
 // A round that began under one business sends nothing more once another signs in.
 void TestLateAnswer::resendStopsWhenAnotherBusinessSignsIn()
 {
-    Shop shop;
+    LateShop shop;
     shop.queueBill("mine-a", OfflineSyncQueueService::unconfirmedStatus);
     shop.queueBill("mine-b", OfflineSyncQueueService::unconfirmedStatus);
     shop.queueBill("mine-c", OfflineSyncQueueService::pendingStatus);
@@ -395,7 +397,7 @@ void TestLateAnswer::resendSkipsABillSettledMeanwhile_data()
 void TestLateAnswer::resendSkipsABillSettledMeanwhile()
 {
     QFETCH(QString, change);
-    Shop shop;
+    LateShop shop;
     shop.queueBill("mine-a", OfflineSyncQueueService::unconfirmedStatus);
     shop.queueBill("mine-b", OfflineSyncQueueService::unconfirmedStatus);
     auto gate = std::make_shared<FakeReplyGate>();
@@ -426,16 +428,16 @@ void TestLateAnswer::secondCopyAfterACommit()
 {
     QFETCH(FakeReply, answer);
     QFETCH(QString, refusal);
-    Shop shop;
+    LateShop shop;
     serveGatewayPage(shop.server);
     shop.books.setFault(InvoiceBooks::Fault::errorAfterBooking);
-    const BillingSubmitResult sale = await(shop.repository.submitInvoiceText(invoiceOf("sale"), "sale"));
+    const BillingSubmitResult sale = await(shop.repository.submitInvoiceText(lateInvoiceOf("sale"), "sale"));
     QCOMPARE(sale.mode, BillingSubmitMode::unconfirmed);
     shop.books.heal();
 
     shop.books.answerBookedKeysWith(answer);
     const SyncPendingResult round = await(shop.repository.syncPendingInvoices());
-    QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 2);
+    QCOMPARE(shop.server.requestsTo("POST", lateInvoicesPath).size(), 2);
     QCOMPARE(round.refusedRows, refusal.isEmpty() ? 0 : 1);
     QCOMPARE(round.firstRefusal, refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal));
     QCOMPARE(statusesByRef(*shop.db).value("sale"), refusal.isEmpty() ? "unconfirmed" : "failed");
@@ -445,9 +447,9 @@ void TestLateAnswer::secondCopyAfterACommit()
     QCOMPARE(shop.books.entries().size(), 1);
     QCOMPARE(shop.books.timesBooked("sale"), 1);
     QCOMPARE(statusesByRef(*shop.db).value("sale"), refusal.isEmpty() ? "synced" : "failed");
-    for (const RecordedRequest &post : shop.server.requestsTo("POST", invoicesPath))
+    for (const RecordedRequest &post : shop.server.requestsTo("POST", lateInvoicesPath))
         QCOMPARE(post.header("idempotency-key"), QByteArray("sale"));
-    QVERIFY(shop.server.requestsTo("POST", pushPath).isEmpty());
+    QVERIFY(shop.server.requestsTo("POST", latePushPath).isEmpty());
 }
 
 void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill_data()
@@ -466,7 +468,7 @@ void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill()
 {
     QFETCH(bool, refused);
     QFETCH(QString, alsoFails);
-    Shop shop;
+    LateShop shop;
     const auto fail = [&](const QString &statement) {
         await(shop.db->run([statement](QSqlDatabase &db) {
             sql::exec(db, QStringLiteral("CREATE TRIGGER full_on_%1 BEFORE %1 ON offline_sync_queue BEGIN "
@@ -479,7 +481,7 @@ void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill()
         fail(alsoFails);
     if (refused)
         shop.books.refuseWith("Insufficient stock");
-    const BillingSubmitResult sale = await(shop.repository.submitInvoiceText(invoiceOf("sale"), "sale"));
+    const BillingSubmitResult sale = await(shop.repository.submitInvoiceText(lateInvoiceOf("sale"), "sale"));
     // Never back on the counter to be billed again while its row stays.
     QVERIFY(sale.mode != BillingSubmitMode::failed);
     if (refused) {
@@ -495,7 +497,7 @@ void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill()
     await(shop.repository.syncPendingInvoices());
     if (!alsoFails.isEmpty()) {
         // Not sent as if unanswered; marked once the disk takes it.
-        QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 1);
+        QCOMPARE(shop.server.requestsTo("POST", lateInvoicesPath).size(), 1);
         await(shop.db->run([](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER full_on_UPDATE"); }));
         await(shop.repository.syncPendingInvoices());
     }
@@ -503,20 +505,20 @@ void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill()
     QCOMPARE(shop.books.entries().size(), refused ? 0 : 1);
     QCOMPARE(statusesByRef(*shop.db).value("sale"), refused ? "failed" : "synced");
     if (refused) {
-        QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 1);
+        QCOMPARE(shop.server.requestsTo("POST", lateInvoicesPath).size(), 1);
         const sql::Rows listed = await(shop.queue->refusedBills(thisBusiness));
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.first().value("failure_reason").toString(), "Insufficient stock");
     }
-    QVERIFY(shop.server.requestsTo("POST", pushPath).isEmpty());
+    QVERIFY(shop.server.requestsTo("POST", latePushPath).isEmpty());
 }
 
 void TestLateAnswer::billWaitsForItsOwnBusiness_data()
 {
-    QTest::addColumn<Road>("road");
-    QTest::newRow("the sale's POST") << Road::sale;
-    QTest::newRow("the resend") << Road::resend;
-    QTest::newRow("the push") << Road::push;
+    QTest::addColumn<LateRoad>("road");
+    QTest::newRow("the sale's POST") << LateRoad::sale;
+    QTest::newRow("the resend") << LateRoad::resend;
+    QTest::newRow("the push") << LateRoad::push;
 }
 
 // A bill of business 7 is on its way when 7's token expires; by the time the 401 comes
@@ -524,7 +526,7 @@ void TestLateAnswer::billWaitsForItsOwnBusiness_data()
 // under business 8's session: the bill waits, and 7's next sign-in books it once.
 void TestLateAnswer::billWaitsForItsOwnBusiness()
 {
-    QFETCH(Road, road);
+    QFETCH(LateRoad, road);
     Served<ServedFixture> fixture;
     FakeHttpServer &server = fixture.server;
     auto &books = fixture.hold<InvoiceBooks>(server, 1000);
@@ -540,12 +542,12 @@ void TestLateAnswer::billWaitsForItsOwnBusiness()
     signInAs(thisBusiness);
     auto &queue = env.container().read(offlineSyncQueueServiceProvider);
     auto &billing = env.container().read(billingRepositoryProvider);
-    const QString path = road == Road::push ? pushPath : invoicesPath;
-    if (road != Road::sale)
-        await(queue.enqueueText(BillingRepository::queuedBillText("bill", invoiceOf("bill"), thisBusiness),
-                                "bill",
-                                road == Road::resend ? OfflineSyncQueueService::unconfirmedStatus
-                                                     : OfflineSyncQueueService::pendingStatus));
+    const QString path = road == LateRoad::push ? latePushPath : lateInvoicesPath;
+    if (road != LateRoad::sale)
+        await(queue.enqueueText(
+            BillingRepository::queuedBillText("bill", lateInvoiceOf("bill"), thisBusiness), "bill",
+            road == LateRoad::resend ? OfflineSyncQueueService::unconfirmedStatus
+                                     : OfflineSyncQueueService::pendingStatus));
     auto expired = std::make_shared<FakeReplyGate>();
     server.enqueue("POST", path,
                    FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}).heldBy(expired));
@@ -553,8 +555,8 @@ void TestLateAnswer::billWaitsForItsOwnBusiness()
 
     std::optional<QCoro::Task<BillingSubmitResult>> sale;
     std::optional<QCoro::Task<SyncPendingResult>> round;
-    if (road == Road::sale)
-        sale.emplace(billing.submitInvoiceText(invoiceOf("bill"), "bill"));
+    if (road == LateRoad::sale)
+        sale.emplace(billing.submitInvoiceText(lateInvoiceOf("bill"), "bill"));
     else
         round.emplace(billing.syncPendingInvoices());
     QVERIFY(server.waitForRequests(int(before) + 1));
@@ -585,23 +587,23 @@ void TestLateAnswer::billWaitsForItsOwnBusiness()
     QCOMPARE(books.timesBooked("bill"), 1);
     QCOMPARE(await(queue.waitingCount(thisBusiness)), 0);
     for (const RecordedRequest &request : server.requests()) {
-        if (request.path == invoicesPath || request.path == pushPath)
+        if (request.path == lateInvoicesPath || request.path == latePushPath)
             QCOMPARE(request.header("x-tenant-id"), QByteArray::number(thisBusiness));
     }
 }
 
 void TestLateAnswer::heldStepAcrossABusinessChange_data()
 {
-    QTest::addColumn<Road>("road");
+    QTest::addColumn<LateRoad>("road");
     // The time the road asks who is signed in at which the disk is held, so that the read
     // or write it posts next waits; 0: held before the road starts.
     QTest::addColumn<int>("heldAtAsking");
     // The sale's write of its row.
-    QTest::newRow("the sale's queue write") << Road::sale << 0;
+    QTest::newRow("the sale's queue write") << LateRoad::sale << 0;
     // The resend's read of the bill again, after it asked at the top of its round.
-    QTest::newRow("the resend's re-read") << Road::resend << 2;
+    QTest::newRow("the resend's re-read") << LateRoad::resend << 2;
     // The push's read of the waiting rows, after the resends.
-    QTest::newRow("the push's read of pending rows") << Road::push << 2;
+    QTest::newRow("the push's read of pending rows") << LateRoad::push << 2;
 }
 
 // One step of a bill's road waits on the disk; meanwhile business 7 signs out and business
@@ -609,12 +611,12 @@ void TestLateAnswer::heldStepAcrossABusinessChange_data()
 // in: the bill waits on its row, and business 7's next sign-in books it once.
 void TestLateAnswer::heldStepAcrossABusinessChange()
 {
-    QFETCH(Road, road);
+    QFETCH(LateRoad, road);
     QFETCH(int, heldAtAsking);
-    Shop shop;
-    if (road == Road::resend)
+    LateShop shop;
+    if (road == LateRoad::resend)
         shop.queueBill("bill", OfflineSyncQueueService::unconfirmedStatus);
-    if (road == Road::push)
+    if (road == LateRoad::push)
         shop.queueBill("bill", OfflineSyncQueueService::pendingStatus);
     auto disk = std::make_shared<QSemaphore>();
     std::optional<QCoro::Task<void>> held;
@@ -629,8 +631,8 @@ void TestLateAnswer::heldStepAcrossABusinessChange()
         hold();
     std::optional<QCoro::Task<BillingSubmitResult>> sale;
     std::optional<QCoro::Task<SyncPendingResult>> round;
-    if (road == Road::sale)
-        sale.emplace(repository.submitInvoiceText(invoiceOf("bill"), "bill"));
+    if (road == LateRoad::sale)
+        sale.emplace(repository.submitInvoiceText(lateInvoiceOf("bill"), "bill"));
     else
         round.emplace(repository.syncPendingInvoices());
     QVERIFY(waitUntil([&] { return held.has_value(); }));
@@ -645,8 +647,8 @@ void TestLateAnswer::heldStepAcrossABusinessChange()
     else
         await(std::move(*round));
     QVERIFY(shop.books.entries().isEmpty());
-    QVERIFY(shop.server.requestsTo("POST", invoicesPath).isEmpty());
-    QVERIFY(shop.server.requestsTo("POST", pushPath).isEmpty());
+    QVERIFY(shop.server.requestsTo("POST", lateInvoicesPath).isEmpty());
+    QVERIFY(shop.server.requestsTo("POST", latePushPath).isEmpty());
     QCOMPARE(await(shop.queue->waitingCount(thisBusiness)), 1);
     QCOMPARE(await(shop.queue->waitingCount(otherBusiness)), 0);
 

@@ -15,7 +15,7 @@ using namespace tessaro::test;
 
 namespace {
 
-const QString salesPath = QStringLiteral("/api/v1/reports/sales");
+const QString trendSalesPath = QStringLiteral("/api/v1/reports/sales");
 const QDate today(2025, 3, 12);
 
 QJsonValue parse(const QByteArray &text)
@@ -121,7 +121,7 @@ void TestDashboardSalesTrend::asksForTheWeekGroupedByDay()
     env.signIn(TestEnvironment::sampleSession(9));
     const QDate now = QDate::currentDate();
     server.setReply(
-        "GET", salesPath,
+        "GET", trendSalesPath,
         FakeReply::json(
             200,
             QJsonObject{
@@ -137,7 +137,7 @@ void TestDashboardSalesTrend::asksForTheWeekGroupedByDay()
     QCOMPARE(trend.state().value->size(), 7);
     QCOMPARE(trend.state().value->last(), (DashboardSalesDay{now, ExactAmount::fraction(31025, 100)}));
     QCOMPARE(changes.size(), 2);
-    const auto requests = server.requestsTo("GET", salesPath);
+    const auto requests = server.requestsTo("GET", trendSalesPath);
     QCOMPARE(requests.size(), 1);
     const QList<QPair<QString, QString>> query{{"startDate", now.addDays(-6).toString(Qt::ISODate)},
                                                {"endDate", now.toString(Qt::ISODate)},
@@ -153,8 +153,8 @@ void TestDashboardSalesTrend::aFailedReloadKeepsTheWeek()
     FakeHttpServer &server = fixture.server;
     TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
-    server.enqueue("GET", salesPath, FakeReply::json(200, parse(R"({"data":{"grouped":[]}})")));
-    server.enqueue("GET", salesPath, FakeReply::json(200, parse(R"({"data":{"grouped":"none"}})")));
+    server.enqueue("GET", trendSalesPath, FakeReply::json(200, parse(R"({"data":{"grouped":[]}})")));
+    server.enqueue("GET", trendSalesPath, FakeReply::json(200, parse(R"({"data":{"grouped":"none"}})")));
     auto &trend = fixture.hold<DashboardSalesTrend>(env.container());
     trend.reload();
     QVERIFY(waitUntil([&] { return !trend.state().loading; }));
@@ -180,14 +180,14 @@ void TestDashboardSalesTrend::theLatestLoadWins()
     // The first load is answered only once the second one's figures are shown.
     const auto firstLoad = std::make_shared<FakeReplyGate>();
     server.enqueue(
-        "GET", salesPath,
+        "GET", trendSalesPath,
         FakeReply::json(
             200,
             QJsonObject{
                 {"data", QJsonObject{{"grouped", QJsonArray{QJsonObject{{"period", day}, {"revenue", 1}}}}}}})
             .heldBy(firstLoad));
     server.enqueue(
-        "GET", salesPath,
+        "GET", trendSalesPath,
         FakeReply::json(
             200, QJsonObject{{"data", QJsonObject{{"grouped", QJsonArray{QJsonObject{{"period", day},
                                                                                      {"revenue", 2}}}}}}}));

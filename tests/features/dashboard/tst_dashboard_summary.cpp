@@ -18,13 +18,11 @@
 using namespace tessaro;
 using namespace tessaro::test;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
-const QString summaryPath = QStringLiteral("/api/v1/reports/dashboard-summary");
+const QString summaryRoute = QStringLiteral("/api/v1/reports/dashboard-summary");
 
-QJsonValue parse(const QByteArray &text)
+QJsonValue parseSummary(const QByteArray &text)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
@@ -76,7 +74,7 @@ private slots:
 
 private:
     DashboardSummaryLoader &loader() { return _fixture->env.container().read(dashboardSummaryProvider); }
-    int summaryRequests() const { return int(_fixture->server.requestsTo("GET", summaryPath).size()); }
+    int summaryRequests() const { return int(_fixture->server.requestsTo("GET", summaryRoute).size()); }
 
     std::optional<Served<ServedFixture>> _fixture;
 };
@@ -132,7 +130,7 @@ void TestDashboardSummary::readsTheFigures()
     QFETCH(qint64, medicineCount);
     QFETCH(qint64, lowStockCount);
     QFETCH(qint64, expiryAlertCount);
-    const DashboardSummary summary = DashboardSummary::fromJson(parse(json).toObject());
+    const DashboardSummary summary = DashboardSummary::fromJson(parseSummary(json).toObject());
     QCOMPARE(summary.totalSales, totalSales);
     QCOMPARE(summary.todayRevenue, todayRevenue);
     QCOMPARE(summary.monthlyRevenue, monthlyRevenue);
@@ -159,7 +157,7 @@ void TestDashboardSummary::refusesMistypedFigures()
     QFETCH(QString, key);
     std::optional<QString> failure;
     try {
-        DashboardSummary::fromJson(parse(json).toObject());
+        DashboardSummary::fromJson(parseSummary(json).toObject());
     } catch (const TypeError &error) {
         failure = error.message();
     }
@@ -169,7 +167,7 @@ void TestDashboardSummary::refusesMistypedFigures()
 
 void TestDashboardSummary::loadsOnFirstRead()
 {
-    _fixture->server.setReply("GET", summaryPath, summaryReply(3200, 4));
+    _fixture->server.setReply("GET", summaryRoute, summaryReply(3200, 4));
     DashboardSummaryLoader &summary = loader();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(summaryRequests(), 0);
@@ -187,7 +185,7 @@ void TestDashboardSummary::loadsOnFirstRead()
     QVERIFY(state.hasValue());
     QCOMPARE(state.value->todayRevenue, exact("3200"));
     QCOMPARE(state.value->lowStockCount, 4);
-    const auto requests = _fixture->server.requestsTo("GET", summaryPath);
+    const auto requests = _fixture->server.requestsTo("GET", summaryRoute);
     QCOMPARE(requests.size(), 1);
     QVERIFY(requests.first().query.isEmpty());
     QCOMPARE(requests.first().header("authorization"), QByteArray("Bearer access-token-1"));
@@ -198,13 +196,16 @@ void TestDashboardSummary::replyShapes_data()
 {
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<bool>("zeros");
-    QTest::newRow("no data: every figure zero") << FakeReply::json(200, parse(R"({"success":true})")) << true;
-    QTest::newRow("data null: every figure zero") << FakeReply::json(200, parse(R"({"data":null})")) << true;
-    QTest::newRow("data a list") << FakeReply::json(200, parse(R"({"data":[]})")) << false;
-    QTest::newRow("figure as text") << FakeReply::json(200, parse(R"({"data":{"totalSales":"1200"}})"))
+    QTest::newRow("no data: every figure zero")
+        << FakeReply::json(200, parseSummary(R"({"success":true})")) << true;
+    QTest::newRow("data null: every figure zero")
+        << FakeReply::json(200, parseSummary(R"({"data":null})")) << true;
+    QTest::newRow("data a list") << FakeReply::json(200, parseSummary(R"({"data":[]})")) << false;
+    QTest::newRow("figure as text") << FakeReply::json(200, parseSummary(R"({"data":{"totalSales":"1200"}})"))
                                     << false;
     QTest::newRow("reply not JSON") << FakeReply::text(200, "Service starting") << false;
-    QTest::newRow("server error") << FakeReply::json(500, parse(R"({"message":"Report failed"})")) << false;
+    QTest::newRow("server error") << FakeReply::json(500, parseSummary(R"({"message":"Report failed"})"))
+                                  << false;
     QTest::newRow("no connection") << FakeReply::drop() << false;
 }
 
@@ -214,7 +215,7 @@ void TestDashboardSummary::replyShapes()
     QFETCH(bool, zeros);
     // Standing, because the network layer itself sends a request again once when the
     // connection closes without an answer.
-    _fixture->server.setReply("GET", summaryPath, reply);
+    _fixture->server.setReply("GET", summaryRoute, reply);
     const auto &state = settled(loader());
     if (zeros) {
         QVERIFY(state.hasValue());
@@ -229,7 +230,7 @@ void TestDashboardSummary::replyShapes()
 
 void TestDashboardSummary::keepsTheFiguresUntilInvalidated()
 {
-    _fixture->server.setReply("GET", summaryPath, FakeReply::json(500, QJsonObject()));
+    _fixture->server.setReply("GET", summaryRoute, FakeReply::json(500, QJsonObject()));
     QVERIFY(settled(loader()).hasError());
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     for (int i = 0; i < 3; ++i)
@@ -240,10 +241,10 @@ void TestDashboardSummary::keepsTheFiguresUntilInvalidated()
 
 void TestDashboardSummary::aFailedReloadKeepsTheLastFigures()
 {
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(100, 1));
     QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
-    _fixture->server.setReply("GET", summaryPath,
-                              FakeReply::json(500, parse(R"({"message":"Report failed"})")));
+    _fixture->server.setReply("GET", summaryRoute,
+                              FakeReply::json(500, parseSummary(R"({"message":"Report failed"})")));
     _fixture->env.container().invalidate(dashboardSummaryProvider);
     const auto &state = settled(loader());
     QVERIFY(state.hasError());
@@ -253,8 +254,8 @@ void TestDashboardSummary::aFailedReloadKeepsTheLastFigures()
 
 void TestDashboardSummary::invalidateAsksAgainKeepingTheOldFigures()
 {
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(250, 2).after(50));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(250, 2).after(50));
     QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
@@ -274,7 +275,7 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
 {
     // "Refresh Screen" on Reports and "Force Sync" ask for the figures again on the
     // dashboard's next visit; a failed reload there keeps the last figures on show.
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(100, 1));
     QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
@@ -288,8 +289,8 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(summaryRequests(), 1);
 
-    _fixture->server.setReply("GET", summaryPath,
-                              FakeReply::json(500, parse(R"({"message":"Report failed"})")));
+    _fixture->server.setReply("GET", summaryRoute,
+                              FakeReply::json(500, parseSummary(R"({"message":"Report failed"})")));
     const auto &state = settled(loader());
     QCOMPARE(summaryRequests(), 2);
     QVERIFY(state.hasError());
@@ -300,8 +301,8 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
 void TestDashboardSummary::latestLoadWins()
 {
     const auto firstLoad = std::make_shared<FakeReplyGate>();
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1).heldBy(firstLoad));
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(250, 2));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(100, 1).heldBy(firstLoad));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(250, 2));
     loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
     _fixture->env.container().invalidate(dashboardSummaryProvider);
@@ -316,7 +317,7 @@ void TestDashboardSummary::latestLoadWins()
 
 void TestDashboardSummary::signOutMarksStale()
 {
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(100, 1));
     QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
@@ -332,18 +333,18 @@ void TestDashboardSummary::signOutMarksStale()
     QVERIFY(!loader().state().hasValue());
     QCOMPARE(summaryRequests(), 1);
 
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(900, 9));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(900, 9));
     _fixture->env.signIn(TestEnvironment::sampleSession(8));
     const auto &state = settled(loader());
     QCOMPARE(state.value->todayRevenue, exact("900"));
     QCOMPARE(summaryRequests(), 2);
-    QCOMPARE(_fixture->server.requestsTo("GET", summaryPath).last().header("x-tenant-id"), QByteArray("8"));
+    QCOMPARE(_fixture->server.requestsTo("GET", summaryRoute).last().header("x-tenant-id"), QByteArray("8"));
 }
 
 void TestDashboardSummary::signOutDropsALoadInFlight()
 {
     const auto signedOut = std::make_shared<FakeReplyGate>();
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1).heldBy(signedOut));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(100, 1).heldBy(signedOut));
     loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
 
@@ -357,12 +358,12 @@ void TestDashboardSummary::signOutDropsALoadInFlight()
 
 void TestDashboardSummary::failedTokenRefreshMarksStale()
 {
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryRoute, summaryReply(100, 1));
     QCOMPARE(settled(loader()).value->todayRevenue, exact("100"));
-    _fixture->server.enqueue("GET", summaryPath,
-                             FakeReply::json(401, parse(R"({"message":"Token expired"})")));
+    _fixture->server.enqueue("GET", summaryRoute,
+                             FakeReply::json(401, parseSummary(R"({"message":"Token expired"})")));
     _fixture->server.enqueue("POST", "/api/v1/auth/refresh",
-                             FakeReply::json(401, parse(R"({"message":"Expired"})")));
+                             FakeReply::json(401, parseSummary(R"({"message":"Expired"})")));
 
     _fixture->env.container().invalidate(dashboardSummaryProvider);
     QVERIFY(

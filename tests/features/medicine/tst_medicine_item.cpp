@@ -16,7 +16,7 @@ using namespace tessaro::test;
 
 namespace {
 
-QJsonObject parse(const QByteArray &text)
+QJsonObject parseItem(const QByteArray &text)
 {
     return QJsonDocument::fromJson(text).object();
 }
@@ -150,7 +150,7 @@ private slots:
 void TestMedicineItem::fromApiFillsDefaults()
 {
     const MedicineItem item =
-        MedicineItem::fromApi(parse(R"({"id":"7","medicineName":"Crocin","available_qty":"35"})"), 4);
+        MedicineItem::fromApi(parseItem(R"({"id":"7","medicineName":"Crocin","available_qty":"35"})"), 4);
     QCOMPARE(item.id, 7);
     QCOMPARE(item.medicineName, "Crocin");
     QCOMPARE(item.stockQty, ExactAmount(35));
@@ -210,7 +210,7 @@ void TestMedicineItem::fromApiReadsLeniently()
     QFETCH(QByteArray, json);
     QFETCH(QString, field);
     QFETCH(QVariant, expected);
-    const QVariant actual = ::field(MedicineItem::fromApi(parse(json), 9), field);
+    const QVariant actual = ::field(MedicineItem::fromApi(parseItem(json), 9), field);
     QVERIFY2(
         sameValue(actual, expected),
         qPrintable(QStringLiteral("%1 is %2").arg(field, actual.isValid() ? actual.toString() : "none")));
@@ -229,7 +229,7 @@ void TestMedicineItem::fromApiRefusesMistypedText_data()
 void TestMedicineItem::fromApiRefusesMistypedText()
 {
     QFETCH(QByteArray, json);
-    QVERIFY_THROWS_EXCEPTION(TypeError, MedicineItem::fromApi(parse(json), 1));
+    QVERIFY_THROWS_EXCEPTION(TypeError, MedicineItem::fromApi(parseItem(json), 1));
 }
 
 void TestMedicineItem::fromDbReadsStoredRows_data()
@@ -356,7 +356,7 @@ void TestMedicineItem::datesReadBackAsTheCacheWroteThem()
     QFETCH(QByteArray, json);
     QFETCH(QString, field);
     QFETCH(QVariant, expected);
-    QJsonObject reply = parse(json);
+    QJsonObject reply = parseItem(json);
     reply.insert("id", 12);
     reply.insert("medicineName", "Dolo 650");
     const MedicineItem item = MedicineItem::fromApi(reply, 7);

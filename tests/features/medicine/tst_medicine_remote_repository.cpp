@@ -16,7 +16,7 @@ using namespace tessaro::test;
 
 namespace {
 
-const QString medicinesPath = QStringLiteral("/api/v1/medicines");
+const QString remoteMedicinesPath = QStringLiteral("/api/v1/medicines");
 
 QJsonValue parse(const QByteArray &text)
 {
@@ -79,11 +79,11 @@ void TestMedicineRemoteRepository::asksForTheFirstPage()
 {
     QFETCH(QString, search);
     QFETCH(bool, sendsSearch);
-    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
+    _fixture->server.setReply("GET", remoteMedicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
 
     await(repository().fetchPage(search));
 
-    const RecordedRequests requests = _fixture->server.requestsTo("GET", medicinesPath);
+    const RecordedRequests requests = _fixture->server.requestsTo("GET", remoteMedicinesPath);
     QCOMPARE(requests.size(), 1);
     const RecordedRequest &request = requests.first();
     QList<QPair<QString, QString>> expected{{"page", "1"}, {"limit", "30"}};
@@ -96,7 +96,7 @@ void TestMedicineRemoteRepository::asksForTheFirstPage()
 
 void TestMedicineRemoteRepository::readsRowsAndPaging()
 {
-    _fixture->server.setReply("GET", medicinesPath,
+    _fixture->server.setReply("GET", remoteMedicinesPath,
                               FakeReply::json(200, parse(R"({"data":[{"id":1,"medicineName":"Dolo"},
                                                             {"id":2,"medicineName":"Azee","tenantId":3}],
                                                     "meta":{"page":2,"totalPages":5.7,"total":123}})")));
@@ -127,7 +127,7 @@ void TestMedicineRemoteRepository::fillsMissingPaging()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, rows);
-    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, parse(reply)));
+    _fixture->server.setReply("GET", remoteMedicinesPath, FakeReply::json(200, parse(reply)));
 
     const MedicinePageResult page = await(repository().fetchPage(""));
 
@@ -157,7 +157,7 @@ void TestMedicineRemoteRepository::refusesMalformedPages()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
-    _fixture->server.setReply("GET", medicinesPath, FakeReply::text(200, reply));
+    _fixture->server.setReply("GET", remoteMedicinesPath, FakeReply::text(200, reply));
 
     const std::optional<TypeError> error = awaitFailure<TypeError>(repository().fetchPage(""));
 
@@ -168,7 +168,8 @@ void TestMedicineRemoteRepository::refusesMalformedPages()
 
 void TestMedicineRemoteRepository::passesServerFailuresOn()
 {
-    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(500, parse(R"({"message":"db down"})")));
+    _fixture->server.setReply("GET", remoteMedicinesPath,
+                              FakeReply::json(500, parse(R"({"message":"db down"})")));
 
     const std::optional<ApiException> error = awaitFailure<ApiException>(repository().fetchPage("x"));
 
@@ -179,7 +180,7 @@ void TestMedicineRemoteRepository::passesServerFailuresOn()
 
 void TestMedicineRemoteRepository::sendsEditsUnchanged()
 {
-    const QString path = medicinesPath + "/42";
+    const QString path = remoteMedicinesPath + "/42";
     _fixture->server.setReply("PUT", path,
                               FakeReply::json(200, parse(R"({"success":true,"data":{"id":42}})")));
     const QJsonObject body = parse(R"({"rackLocation":"R2-S1","reorderLevel":20,"extra":null})").toObject();
@@ -199,7 +200,7 @@ void TestMedicineRemoteRepository::sendsEditsUnchanged()
 
 void TestMedicineRemoteRepository::pageOutlivesItsRepository()
 {
-    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
+    _fixture->server.setReply("GET", remoteMedicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
     auto remote = std::make_shared<MedicineRemoteRepository>(
         _fixture->env.container().readShared(apiClientProvider),
         _fixture->env.container().readShared(authRepositoryProvider));
@@ -207,7 +208,7 @@ void TestMedicineRemoteRepository::pageOutlivesItsRepository()
     // Released while it reads the stored session, as a page left before its list came.
     remote.reset();
     QCOMPARE(await(std::move(loading)).data.size(), 0);
-    QCOMPARE(_fixture->server.requestsTo("GET", medicinesPath).size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", remoteMedicinesPath).size(), 1);
 }
 
 void TestMedicineRemoteRepository::anEditIsDoneOnlyByItsOwnAnswer_data()

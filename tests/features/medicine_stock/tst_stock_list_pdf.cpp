@@ -28,6 +28,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "stock_fixtures.h"
 #include "support/exact_figures.h"
+#include "support/optional_metatypes.h"
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
 #include "support/replies_settled.h"
@@ -38,17 +39,14 @@ using namespace tessaro;
 using namespace tessaro::test;
 using namespace tessaro::test::shell;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 // The shell on show goes after the server stopped.
-struct StockShellParts : ShellParts
+struct PdfShellParts : ShellParts
 {
     std::unique_ptr<ShellScreen> shell;
 };
-using StockShellFixture = Served<StockShellParts>;
+using PdfShellFixture = Served<PdfShellParts>;
 
 const QDateTime builtAt(QDate(2026, 12, 14), QTime(20, 15, 30));
 
@@ -118,7 +116,7 @@ private slots:
     void screenshots();
 
 private:
-    std::unique_ptr<StockShellFixture> _fixture;
+    std::unique_ptr<PdfShellFixture> _fixture;
 };
 
 void TestStockListPdf::cleanup()
@@ -436,7 +434,7 @@ void TestStockListPdf::unwritableFolderFails()
 
 void TestStockListPdf::previewShowsTheDocument()
 {
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PdfShellFixture>();
     _fixture->server.setReply("GET", api("/settings/company"),
                               dataReply(QJsonObject{{"name", "Rao Medicals"}}).after(100));
     QWidget window;
@@ -483,7 +481,7 @@ void TestStockListPdf::previewShowsTheDocument()
 
 void TestStockListPdf::previewShowsABuildFailure()
 {
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PdfShellFixture>();
     QWidget window;
     auto failing = [](const QList<MedicineItem> &, const std::optional<CompanyProfile> &, const QString &,
                       const QDateTime &) -> QByteArray { throw AppError(QStringLiteral("no fonts")); };
@@ -498,7 +496,7 @@ void TestStockListPdf::previewShowsABuildFailure()
 
 void TestStockListPdf::previewClosedMidBuild()
 {
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PdfShellFixture>();
     auto gate = std::make_shared<FakeReplyGate>();
     _fixture->server.setReply("GET", api("/settings/company"),
                               dataReply(QJsonObject{{"name", "X"}}).heldBy(gate));
@@ -526,7 +524,7 @@ void TestStockListPdf::previewClosedMidBuild()
 // meanwhile, showing that it works, with nothing to download yet.
 void TestStockListPdf::previewBuildsOffTheUiThread()
 {
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PdfShellFixture>();
     QWidget window;
     std::atomic<QThread *> buildThread = nullptr;
     QSemaphore gate;
@@ -558,7 +556,7 @@ void TestStockListPdf::previewBuildsOffTheUiThread()
 // mid-build lets the build end first, and the finished build touches nothing of it.
 void TestStockListPdf::previewClosedDuringTheBuildWaitsForIt()
 {
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PdfShellFixture>();
     QWidget window;
     std::atomic_bool started = false;
     std::atomic_bool finished = false;
@@ -588,7 +586,7 @@ void TestStockListPdf::previewClosedDuringTheBuildWaitsForIt()
 // The page prints what it shows: filtered and sorted, copied at the press.
 void TestStockListPdf::pageHandsOverItsShownRows()
 {
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PdfShellFixture>();
     _fixture->server.setReply(
         "GET", api("/medicines"),
         FakeReply::json(200, QJsonObject{{"data", QJsonArray{stockfix::row(1, "Zinc", 40),
@@ -619,7 +617,7 @@ void TestStockListPdf::pageHandsOverItsShownRows()
 
 void TestStockListPdf::pageDownloadWithoutProfile()
 {
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PdfShellFixture>();
     _fixture->server.setReply(
         "GET", api("/medicines"),
         FakeReply::json(200, QJsonObject{{"data", QJsonArray{stockfix::row(1, "Zinc", 40)}}}));
@@ -680,7 +678,7 @@ void TestStockListPdf::screenshots()
     file.write(stock::buildStockListPdf(items, profile(), QString(), builtAt));
     file.close();
 
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PdfShellFixture>();
     _fixture->server.setReply("GET", api("/settings/company"),
                               dataReply(QJsonObject{{"name", "Rao Medicals"},
                                                     {"address", "12 MG Road"},

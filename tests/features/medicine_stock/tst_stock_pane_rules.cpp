@@ -5,13 +5,12 @@
 #include "features/medicine_stock/stock_pane_rules.h"
 #include "stock_fixtures.h"
 #include "support/exact_figures.h"
+#include "support/optional_metatypes.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using namespace tessaro::test::stockfix;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(stock::BatchAction)
 Q_DECLARE_METATYPE(stock::RackDecision)

@@ -36,13 +36,13 @@ using namespace tessaro::test::shell;
 namespace {
 
 // The shell on show goes after the server stopped.
-struct StockShellParts : ShellParts
+struct PaneShellParts : ShellParts
 {
     std::unique_ptr<ShellScreen> shell;
 };
-using StockShellFixture = Served<StockShellParts>;
+using PaneShellFixture = Served<PaneShellParts>;
 
-const QString medicinesPath = QStringLiteral("/medicines");
+const QString paneMedicinesPath = QStringLiteral("/medicines");
 
 // Azee (id 2) is row 0, Dolo (id 1) row 1 of the default view.
 QJsonArray twoRows()
@@ -129,12 +129,12 @@ private:
             [&] { return !stock().fields().batchesLoading && stock().fields().selectedMedicineBatches; });
     }
 
-    std::unique_ptr<StockShellFixture> _fixture;
+    std::unique_ptr<PaneShellFixture> _fixture;
 };
 
 void TestStockSidePane::init()
 {
-    _fixture = std::make_unique<StockShellFixture>();
+    _fixture = std::make_unique<PaneShellFixture>();
     _fixture->server.setReply("GET", api("/medicines/expiry-dashboard"),
                               FakeReply::json(200, QJsonObject{{"success", false}}));
     _fixture->server.setReply("GET", api("/settings/warehouse"),
@@ -165,7 +165,7 @@ void TestStockSidePane::cleanup()
 
 MedicineStockPage *TestStockSidePane::openStock()
 {
-    _fixture->server.setReply("GET", api(medicinesPath),
+    _fixture->server.setReply("GET", api(paneMedicinesPath),
                               FakeReply::json(200, QJsonObject{{"data", twoRows()}}));
     _fixture->shell = _fixture->openShell();
     state().onNavItemTapped(shellpage::medicineStock);
@@ -309,8 +309,9 @@ void TestStockSidePane::deletesAnExpiredBatch()
     QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return !guard || !guard->isVisible(); }));
     QCOMPARE(_fixture->server.requestsTo("DELETE", api("/medicines/2/batches/23")).size(), 1);
-    QVERIFY(waitUntil(
-        [&] { return _fixture->count("/medicines/2/batches") == 1 && _fixture->count(medicinesPath) == 1; }));
+    QVERIFY(waitUntil([&] {
+        return _fixture->count("/medicines/2/batches") == 1 && _fixture->count(paneMedicinesPath) == 1;
+    }));
     QVERIFY(batchesShown());
     const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QVERIFY(!notices.isEmpty());

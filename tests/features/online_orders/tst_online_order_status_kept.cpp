@@ -18,8 +18,6 @@ using namespace tessaro;
 using namespace tessaro::test;
 using namespace tessaro::test::orders;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
 const QString action = QStringLiteral("online-order/17");

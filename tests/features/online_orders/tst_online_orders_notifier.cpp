@@ -15,8 +15,6 @@ using namespace tessaro;
 using namespace tessaro::test;
 using namespace tessaro::test::orders;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
 QList<qint64> idsOf(const QList<OnlineOrder> &orders)

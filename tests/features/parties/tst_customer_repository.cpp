@@ -86,7 +86,7 @@ QJsonObject supplierMap()
                        {"address", QJsonValue::Null}};
 }
 
-QJsonObject customerPayment()
+QJsonObject customerPaymentMap()
 {
     return QJsonObject{{"invoiceId", 41},
                        {"amount", 1250.5},
@@ -95,7 +95,7 @@ QJsonObject customerPayment()
                        {"notes", QJsonValue::Null}};
 }
 
-QJsonObject supplierPayment()
+QJsonObject supplierPaymentMap()
 {
     return QJsonObject{
         {"amount", 1500}, {"paymentMode", "cash"}, {"notes", "Manual dues settlement payment"}};
@@ -134,7 +134,7 @@ QCoro::Task<QString> updateCreditLimit(CustomerRepository &r)
 
 QCoro::Task<QString> recordPayment(CustomerRepository &r)
 {
-    co_await r.recordPayment(31, customerPayment(), QUuid::createUuid());
+    co_await r.recordPayment(31, customerPaymentMap(), QUuid::createUuid());
     co_return QStringLiteral("done");
 }
 
@@ -168,7 +168,7 @@ QCoro::Task<QString> fetchSupplierPayments(CustomerRepository &r)
 
 QCoro::Task<QString> recordSupplierPayment(CustomerRepository &r)
 {
-    co_await r.recordSupplierPayment(3, supplierPayment(), QUuid::createUuid());
+    co_await r.recordSupplierPayment(3, supplierPaymentMap(), QUuid::createUuid());
     co_return QStringLiteral("done");
 }
 
@@ -464,7 +464,7 @@ void TestCustomerRepository::calls_data()
         << "done";
     QTest::newRow("recordPayment") << Call(calls::recordPayment) << QByteArray("POST")
                                    << "/api/v1/customers/31/payments" << Query()
-                                   << QJsonValue(customerPayment()) << QByteArray(R"({"success":true})")
+                                   << QJsonValue(customerPaymentMap()) << QByteArray(R"({"success":true})")
                                    << "done";
     QTest::newRow("createSupplier: the map with its nulls")
         << Call(calls::createSupplier) << QByteArray("POST") << "/api/v1/suppliers" << Query()
@@ -485,7 +485,7 @@ void TestCustomerRepository::calls_data()
         << Query() << noBody << QByteArray(R"({"success":true})") << "";
     QTest::newRow("recordSupplierPayment")
         << Call(calls::recordSupplierPayment) << QByteArray("POST") << "/api/v1/suppliers/3/payments"
-        << Query() << QJsonValue(supplierPayment()) << QByteArray(R"({"success":true})") << "done";
+        << Query() << QJsonValue(supplierPaymentMap()) << QByteArray(R"({"success":true})") << "done";
     QTest::newRow("fetchSupplierItemsReport: no dates, no query")
         << Call(calls::itemsReportWithoutDates) << QByteArray("GET") << "/api/v1/suppliers/3/items-report"
         << Query() << noBody << report << "Medline 2";
@@ -534,12 +534,12 @@ void TestCustomerRepository::addPaymentRows()
         << PaymentCall([](CustomerRepository &r, QJsonObject payment, QUuid key) {
                return r.recordPayment(31, std::move(payment), key);
            })
-        << "/api/v1/customers/31/payments" << customerPayment();
+        << "/api/v1/customers/31/payments" << customerPaymentMap();
     QTest::newRow("supplier payment")
         << PaymentCall([](CustomerRepository &r, QJsonObject payment, QUuid key) {
                return r.recordSupplierPayment(3, std::move(payment), key);
            })
-        << "/api/v1/suppliers/3/payments" << supplierPayment();
+        << "/api/v1/suppliers/3/payments" << supplierPaymentMap();
 }
 
 void TestCustomerRepository::paymentKeyReachesTheServer_data()

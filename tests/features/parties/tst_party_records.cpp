@@ -20,7 +20,7 @@ using tessaro::test::exact;
 
 namespace {
 
-QJsonObject parse(const QByteArray &text)
+QJsonObject parseRecord(const QByteArray &text)
 {
     return QJsonDocument::fromJson(text).object();
 }
@@ -71,7 +71,7 @@ private slots:
 
 void TestPartyRecords::customerWithOnlyAnIdTakesDefaults()
 {
-    const CustomerModel customer = CustomerModel::fromJson(parse(R"({"id":7})"));
+    const CustomerModel customer = CustomerModel::fromJson(parseRecord(R"({"id":7})"));
     CustomerModel expected;
     expected.id = 7;
     QCOMPARE(customer, expected);
@@ -83,7 +83,7 @@ void TestPartyRecords::customerWithOnlyAnIdTakesDefaults()
 
 void TestPartyRecords::customerReadsEveryField()
 {
-    const CustomerModel customer = CustomerModel::fromJson(parse(R"({
+    const CustomerModel customer = CustomerModel::fromJson(parseRecord(R"({
         "id": 12, "name": "Sunrise Pharma", "shopName": "Sunrise", "phone": "+91 98450 12345",
         "email": "buy@sunrise.in", "gst_number": "29ABCDE1234F1Z5", "pan_number": "ABCDE1234F",
         "drug_license_number": "KA-DL-1", "fssai_number": "112233", "address": "MG Road",
@@ -122,12 +122,14 @@ void TestPartyRecords::amountsReadNumbersAndNumericText()
 {
     QFETCH(QByteArray, value);
     QFETCH(ExactAmount, expected);
-    const QJsonObject json = parse(R"({"creditLimit":)" + value + "}");
+    const QJsonObject json = parseRecord(R"({"creditLimit":)" + value + "}");
     QCOMPARE(CustomerModel::fromJson(json).creditLimit, expected);
-    QCOMPARE(SupplierModel::fromJson(parse(R"({"outstandingBalance":)" + value + "}")).outstandingBalance,
+    QCOMPARE(
+        SupplierModel::fromJson(parseRecord(R"({"outstandingBalance":)" + value + "}")).outstandingBalance,
+        expected);
+    QCOMPARE(DoctorModel::fromJson(parseRecord(R"({"commissionRate":)" + value + "}")).commissionRate,
              expected);
-    QCOMPARE(DoctorModel::fromJson(parse(R"({"commissionRate":)" + value + "}")).commissionRate, expected);
-    QCOMPARE(LedgerSummary::fromJson(parse(R"({"availableCredit":)" + value + "}")).availableCredit,
+    QCOMPARE(LedgerSummary::fromJson(parseRecord(R"({"availableCredit":)" + value + "}")).availableCredit,
              expected);
 }
 
@@ -149,8 +151,8 @@ void TestPartyRecords::snakeCaseKeyOnlyWhenCamelCaseMissingOrNull()
 {
     QFETCH(QByteArray, json);
     QFETCH(std::optional<QString>, expected);
-    QCOMPARE(CustomerModel::fromJson(parse(json)).gstNumber, expected);
-    QCOMPARE(SupplierModel::fromJson(parse(json)).gstNumber, expected);
+    QCOMPARE(CustomerModel::fromJson(parseRecord(json)).gstNumber, expected);
+    QCOMPARE(SupplierModel::fromJson(parseRecord(json)).gstNumber, expected);
 }
 
 void TestPartyRecords::idsAreExactNumbersOrRefused_data()
@@ -172,7 +174,7 @@ void TestPartyRecords::idsAreExactNumbersOrRefused()
 {
     QFETCH(QByteArray, id);
     QFETCH(std::optional<qint64>, expected);
-    const QJsonObject json = parse(R"({"id":)" + id + "}");
+    const QJsonObject json = parseRecord(R"({"id":)" + id + "}");
     const std::function<qint64(const QJsonObject &)> readers[] = {
         [](const QJsonObject &o) { return CustomerModel::fromJson(o).id; },
         [](const QJsonObject &o) { return SupplierModel::fromJson(o).id; },
@@ -199,12 +201,12 @@ void TestPartyRecords::textsOfAnotherKindAreRefused_data()
 void TestPartyRecords::textsOfAnotherKindAreRefused()
 {
     QFETCH(QByteArray, json);
-    QVERIFY_THROWS_EXCEPTION(TypeError, CustomerModel::fromJson(parse(json)));
+    QVERIFY_THROWS_EXCEPTION(TypeError, CustomerModel::fromJson(parseRecord(json)));
 }
 
 void TestPartyRecords::supplierReadsEveryFieldAndHasAPlainConstructor()
 {
-    const SupplierModel supplier = SupplierModel::fromJson(parse(R"({
+    const SupplierModel supplier = SupplierModel::fromJson(parseRecord(R"({
         "id": 3, "name": "Medline", "phone": "080-1", "gstNumber": "G", "email": "m@x.in", "panNumber": "P",
         "drugLicenseNumber": "D", "fssaiNumber": "F", "address": "A", "contact_person": "Ravi",
         "outstandingBalance": "1500.25", "isActive": "yes"})"));
@@ -233,12 +235,12 @@ void TestPartyRecords::doctorLabelFallsBackToName()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, label);
-    QCOMPARE(DoctorModel::fromJson(parse(json)).label, label);
+    QCOMPARE(DoctorModel::fromJson(parseRecord(json)).label, label);
 }
 
 void TestPartyRecords::ledgerReadsSummaryAndTimeline()
 {
-    const LedgerData ledger = LedgerData::fromJson(parse(R"({
+    const LedgerData ledger = LedgerData::fromJson(parseRecord(R"({
         "summary": {"openingBalance": 100, "totalSales": "2500.5", "totalPaid": 1000, "outstandingBalance": 1600.5,
                     "creditLimit": 5000, "availableCredit": "3399.5"},
         "timeline": [
@@ -268,7 +270,7 @@ void TestPartyRecords::ledgerReadsSummaryAndTimeline()
 void TestPartyRecords::ledgerWithoutSummaryOrTimeline()
 {
     QCOMPARE(LedgerData::fromJson({}), LedgerData());
-    QCOMPARE(LedgerData::fromJson(parse(R"({"summary":null,"timeline":null})")), LedgerData());
+    QCOMPARE(LedgerData::fromJson(parseRecord(R"({"summary":null,"timeline":null})")), LedgerData());
 }
 
 void TestPartyRecords::ledgerRefusesBadlyShapedParts_data()
@@ -284,7 +286,7 @@ void TestPartyRecords::ledgerRefusesBadlyShapedParts_data()
 void TestPartyRecords::ledgerRefusesBadlyShapedParts()
 {
     QFETCH(QByteArray, json);
-    QVERIFY_THROWS_EXCEPTION(TypeError, LedgerData::fromJson(parse(json)));
+    QVERIFY_THROWS_EXCEPTION(TypeError, LedgerData::fromJson(parseRecord(json)));
 }
 
 void TestPartyRecords::timelineDates_data()
@@ -304,7 +306,7 @@ void TestPartyRecords::timelineDates()
     QFETCH(QByteArray, json);
     QFETCH(QDateTime, expected);
     const QDateTime before = QDateTime::currentDateTime();
-    const QDateTime date = LedgerTimelineItem::fromJson(parse(json)).date;
+    const QDateTime date = LedgerTimelineItem::fromJson(parseRecord(json)).date;
     if (expected.isValid()) {
         QCOMPARE(date, expected);
         QCOMPARE(date.timeSpec(), Qt::LocalTime);
@@ -315,7 +317,7 @@ void TestPartyRecords::timelineDates()
 
 void TestPartyRecords::supplierPaymentReadsEveryField()
 {
-    const SupplierPaymentModel payment = SupplierPaymentModel::fromJson(parse(R"({
+    const SupplierPaymentModel payment = SupplierPaymentModel::fromJson(parseRecord(R"({
         "id": 9, "amount": "1500.50", "paymentMode": "upi", "notes": "March dues",
         "createdAt": "2026-03-05T10:30:00Z", "referenceNo": 42})"));
     const SupplierPaymentModel expected{9, exact("1500.5"), "upi", "March dues",
@@ -332,12 +334,12 @@ void TestPartyRecords::supplierPaymentDefaults()
     QCOMPARE(payment.paymentMode, "cash");
     QVERIFY(!payment.notes);
     QVERIFY(readsNow(payment.createdAt, before));
-    QVERIFY_THROWS_EXCEPTION(TypeError, SupplierPaymentModel::fromJson(parse(R"({"paymentMode":1})")));
+    QVERIFY_THROWS_EXCEPTION(TypeError, SupplierPaymentModel::fromJson(parseRecord(R"({"paymentMode":1})")));
 }
 
 void TestPartyRecords::commissionsReadEveryField()
 {
-    const DoctorCommissionsResult result = DoctorCommissionsResult::fromJson(parse(R"({
+    const DoctorCommissionsResult result = DoctorCommissionsResult::fromJson(parseRecord(R"({
         "summary": {"totalSales": "12500.5", "outstandingCommissions": 625, "settledCommissions": "100.25",
                     "recordCount": 2, "totalCommissions": 725.25},
         "records": [
@@ -370,7 +372,8 @@ void TestPartyRecords::commissionRecordDefaults()
     QCOMPARE(record.commissionRate, exact("0"));
     QCOMPARE(record.commissionAmount, exact("0"));
     QCOMPARE(record.commissionSettled, false);
-    QCOMPARE(DoctorCommissionRecord::fromJson(parse(R"({"doctorName":null})")).doctorName, "Unknown Doctor");
+    QCOMPARE(DoctorCommissionRecord::fromJson(parseRecord(R"({"doctorName":null})")).doctorName,
+             "Unknown Doctor");
     QCOMPARE(DoctorCommissionsResult::fromJson({}), DoctorCommissionsResult());
 }
 
@@ -402,17 +405,17 @@ void TestPartyRecords::commissionFlagAndCount()
     QFETCH(qint64, count);
     QFETCH(bool, refused);
     if (refused) {
-        QVERIFY_THROWS_EXCEPTION(TypeError, DoctorCommissionsResult::fromJson(parse(json)));
+        QVERIFY_THROWS_EXCEPTION(TypeError, DoctorCommissionsResult::fromJson(parseRecord(json)));
         return;
     }
-    const DoctorCommissionsResult result = DoctorCommissionsResult::fromJson(parse(json));
+    const DoctorCommissionsResult result = DoctorCommissionsResult::fromJson(parseRecord(json));
     QCOMPARE(result.records.first().commissionSettled, settled);
     QCOMPARE(result.summary.recordCount, count);
 }
 
 void TestPartyRecords::itemsReportReadsEveryField()
 {
-    const SupplierItemsReport report = SupplierItemsReport::fromJson(parse(R"({
+    const SupplierItemsReport report = SupplierItemsReport::fromJson(parseRecord(R"({
         "summary": {"supplierName": "Medline", "phone": "080-1", "gstNumber": "29X", "email": "m@x.in",
                     "address": "Peenya", "totalPurchaseValue": "15000.5", "totalReturnValue": 500,
                     "netPurchaseValue": "14500.5", "outstandingBalance": 3000},
@@ -450,7 +453,7 @@ void TestPartyRecords::itemsReportDefaults()
 {
     QFETCH(QByteArray, json);
     const QDateTime before = QDateTime::currentDateTime();
-    const SupplierItemsReport report = SupplierItemsReport::fromJson(parse(json));
+    const SupplierItemsReport report = SupplierItemsReport::fromJson(parseRecord(json));
     // Also: the report's GST number has no snake_case spelling.
     QCOMPARE(report.summary, (SupplierReportSummary{"Unknown", "N/A", "N/A", "N/A", "N/A", 0, 0, 0, 0}));
     const SupplierTransactionItem &line = report.transactions.first();
@@ -480,7 +483,7 @@ void TestPartyRecords::reportsRefuseBadlyShapedParts_data()
 void TestPartyRecords::reportsRefuseBadlyShapedParts()
 {
     QFETCH(QByteArray, json);
-    QVERIFY_THROWS_EXCEPTION(TypeError, SupplierItemsReport::fromJson(parse(json)));
+    QVERIFY_THROWS_EXCEPTION(TypeError, SupplierItemsReport::fromJson(parseRecord(json)));
 }
 
 TESSARO_TEST(TestPartyRecords)

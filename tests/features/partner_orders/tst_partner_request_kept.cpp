@@ -26,7 +26,7 @@ using namespace tessaro::test::shell;
 namespace {
 
 const QString ordersPath = api(QStringLiteral("/purchases/b2b-orders"));
-const QString action = QStringLiteral("partner-order-create/9");
+const QString requestAction = QStringLiteral("partner-order-create/9");
 
 QJsonArray itemsOf(const RecordedRequest &request)
 {
@@ -77,8 +77,8 @@ void TestPartnerRequestKept::keptRequestBesideTheTypedOne()
     QVERIFY(dialog);
     QTest::keyClicks(dialog->findChild<QLineEdit *>("lineName0"), "Dolo 650");
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return !dialog->isBusy() && bookings.pending(action).has_value(); }));
-    const PendingBooking kept = *bookings.pending(action);
+    QVERIFY(waitUntil([&] { return !dialog->isBusy() && bookings.pending(requestAction).has_value(); }));
+    const PendingBooking kept = *bookings.pending(requestAction);
     const QString keptAt = kept.sentAt.toString(QStringLiteral("HH:mm"));
     // Its notice put away: the next one shows at once.
     QVERIFY(waitUntil([&] { return NoticeBar::of(&shell)->currentText().contains("is not confirmed"); }));
@@ -114,7 +114,7 @@ void TestPartnerRequestKept::keptRequestBesideTheTypedOne()
     QVERIFY(waitUntil([&] { return dialog && !dialog->isBusy(); }));
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->findChild<QLineEdit *>("lineQty0")->text(), QStringLiteral("25"));
-    QVERIFY(!bookings.pending(action));
+    QVERIFY(!bookings.pending(requestAction));
 
     // On its own: nothing to ask, a new key, the 25.
     NoticeBar::of(&shell)->dismissCurrent();
@@ -127,7 +127,7 @@ void TestPartnerRequestKept::keptRequestBesideTheTypedOne()
     QCOMPARE(itemsOf(sent.at(2)).at(0).toObject().value("requestedQty"), QJsonValue(25));
     QVERIFY(waitUntil([&] { return notices.size() > told; }));
     QCOMPARE(notices.last(), QStringLiteral("Purchase request sent successfully!"));
-    QVERIFY(!bookings.pending(action));
+    QVERIFY(!bookings.pending(requestAction));
 }
 
 TESSARO_TEST(TestPartnerRequestKept)

@@ -54,8 +54,6 @@ using namespace tessaro::test;
 using namespace tessaro::test::purchase;
 using shell::api;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
 const QString purchasesPath = QStringLiteral("/api/v1/purchases");

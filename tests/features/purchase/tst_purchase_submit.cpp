@@ -23,11 +23,9 @@ using namespace tessaro::test;
 using namespace tessaro::test::purchase;
 using shell::api;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
-const QString purchasesPath = QStringLiteral("/api/v1/purchases");
+const QString submitPurchasesPath = QStringLiteral("/api/v1/purchases");
 
 struct SubmitParts : shell::ShellParts
 {
@@ -58,7 +56,7 @@ struct SubmitParts : shell::ShellParts
         done = true;
     }
 
-    RecordedRequests sent() const { return base.server.requestsTo("POST", purchasesPath); }
+    RecordedRequests sent() const { return base.server.requestsTo("POST", submitPurchasesPath); }
     void submit() { await(state->submit()); }
 };
 using SubmitFixture = Served<SubmitParts>;
@@ -155,7 +153,8 @@ private slots:
     void sendsThePurchase()
     {
         SubmitFixture fixture;
-        fixture.server().enqueue("POST", purchasesPath, savedReply({{"lineCount", 2}, {"grandTotal", 100}}));
+        fixture.server().enqueue("POST", submitPurchasesPath,
+                                 savedReply({{"lineCount", 2}, {"grandTotal", 100}}));
         PurchaseLine azee = line(" Azee 500 ", "3", "15.5", "12", "15");
         azee.batchNumber = QStringLiteral(" AZ-01 ");
         azee.expiryDate = QStringLiteral("2027-03");
@@ -272,7 +271,8 @@ private slots:
         QFETCH(QString, gst);
         QFETCH(QByteArray, sent);
         SubmitFixture fixture;
-        fixture.server().enqueue("POST", purchasesPath, savedReply({{"lineCount", 1}, {"grandTotal", 100}}));
+        fixture.server().enqueue("POST", submitPurchasesPath,
+                                 savedReply({{"lineCount", 1}, {"grandTotal", 100}}));
         PurchaseLine typed = line("Azee 500", "3", rate, gst);
         typed.mrp = mrp;
         if (imported) {
@@ -303,7 +303,7 @@ private slots:
     {
         SubmitFixture fixture;
         fixture.server().enqueue(
-            "POST", purchasesPath,
+            "POST", submitPurchasesPath,
             savedReply({{"lineCount", 3}, {"grandTotal", 1250.4}, {"purchaseInvoiceNo", "SUP-77"}}));
         fixture.fillReadyEntry();
         PurchaseEntryState &entry = fixture.entry();
@@ -354,7 +354,7 @@ private slots:
         SubmitFixture fixture;
         FakeReply answer = FakeReply::text(200, reply);
         answer.contentType = "application/json";
-        fixture.server().enqueue("POST", purchasesPath, answer);
+        fixture.server().enqueue("POST", submitPurchasesPath, answer);
         fixture.fillReadyEntry();
         fixture.submit();
         QCOMPARE(fixture.host.notices, QStringList{notice});
@@ -399,7 +399,7 @@ private slots:
     {
         QFETCH(FakeReply, reply);
         SubmitFixture fixture;
-        fixture.server().setReply("POST", purchasesPath, reply);
+        fixture.server().setReply("POST", submitPurchasesPath, reply);
         fixture.fillReadyEntry();
         fixture.submit();
         QCOMPARE(fixture.host.notices.size(), 1);
@@ -421,7 +421,7 @@ private slots:
         SubmitFixture fixture;
         // Standing: the network layer sends a request again once when the connection
         // drops before any answer.
-        fixture.server().setReply("POST", purchasesPath, reply);
+        fixture.server().setReply("POST", submitPurchasesPath, reply);
         fixture.fillReadyEntry();
         const PurchaseEntryFields before = fixture.fields();
         fixture.submit();
@@ -453,7 +453,7 @@ private slots:
         SubmitFixture fixture;
         // Books each key once, and answers the first request with a gateway's 502.
         QSet<QByteArray> booked;
-        fixture.server().setHandler("POST", purchasesPath, [&](const RecordedRequest &request) {
+        fixture.server().setHandler("POST", submitPurchasesPath, [&](const RecordedRequest &request) {
             const bool first = booked.isEmpty();
             booked.insert(request.header("idempotency-key"));
             return first ? FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}})
@@ -519,7 +519,7 @@ private slots:
     void entryStaysStillWhileSaving()
     {
         SubmitFixture fixture;
-        fixture.server().enqueue("POST", purchasesPath,
+        fixture.server().enqueue("POST", submitPurchasesPath,
                                  savedReply({{"lineCount", 1}, {"grandTotal", 33.6}}).after(300));
         fixture.fillReadyEntry();
         fixture.startSubmit();
@@ -564,7 +564,7 @@ private slots:
     {
         SubmitFixture fixture;
         const auto closed = std::make_shared<FakeReplyGate>();
-        fixture.server().enqueue("POST", purchasesPath,
+        fixture.server().enqueue("POST", submitPurchasesPath,
                                  savedReply({{"lineCount", 1}, {"grandTotal", 33.6}}).heldBy(closed));
         fixture.fillReadyEntry();
         fixture.startSubmit();

@@ -46,7 +46,7 @@ struct ScreenParts : ServedFixture
     std::unique_ptr<QWidget> window;
 };
 
-const QString listPath = QStringLiteral("/api/v1/purchase-returns");
+const QString screenListPath = QStringLiteral("/api/v1/purchase-returns");
 const QString summaryPath = QStringLiteral("/api/v1/purchase-returns/summary");
 const QString companyPath = QStringLiteral("/api/v1/settings/company");
 
@@ -147,7 +147,8 @@ void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
     QVERIFY2(page.drawnAsMarkup.isEmpty(), qPrintable(page.drawnAsMarkup.join('\n')));
 
     // The detail: item cells, pills, remarks.
-    _fixture->server.setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", record}}));
+    _fixture->server.setReply("GET", screenListPath + "/1",
+                              FakeReply::json(200, QJsonObject{{"data", record}}));
     QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
     auto *detail = waitForWindow<ReturnDetailDialog>();
     QVERIFY(detail);
@@ -158,7 +159,7 @@ void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
 
     // The cancel question, then the server's refusal in the error banner.
     _fixture->server.setReply(
-        "PUT", listPath + "/1/cancel",
+        "PUT", screenListPath + "/1/cancel",
         FakeReply::json(422, QJsonObject{{"success", false}, {"message", tagged + " Locked"}}));
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
     auto *question = waitForWindow<QDialog>("cancelReturnDialog");
@@ -175,7 +176,7 @@ void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
 
 void TestPurchaseReturnsScreen::openPage(const QJsonObject &list, const FakeReply &summary)
 {
-    _fixture->server.setReply("GET", listPath, FakeReply::json(200, list));
+    _fixture->server.setReply("GET", screenListPath, FakeReply::json(200, list));
     _fixture->server.setReply("GET", summaryPath, summary);
     _fixture->window = std::make_unique<QWidget>();
     _fixture->window->resize(1280, 860);
@@ -301,7 +302,7 @@ void TestPurchaseReturnsScreen::rowButtonsAreInTheAccessibilityTree()
     // Pressed through the accessible action, "View Details" opens the return.
     QVERIFY(view);
     QVERIFY(view->actionInterface());
-    _fixture->server.setReply("GET", listPath + "/1",
+    _fixture->server.setReply("GET", screenListPath + "/1",
                               FakeReply::json(200, QJsonObject{{"data", returnJson(1)}}));
     view->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(waitForWindow<ReturnDetailDialog>());
@@ -312,7 +313,7 @@ void TestPurchaseReturnsScreen::headerCountsEveryMatchBeyondTheRows()
     openPage(listReply(manyReturns(50), 60));
     QCOMPARE(_page->findChild<QLabel *>("recordCount")->text(), QStringLiteral("60 return records"));
     QCOMPARE(_page->findChild<QTableWidget *>("returnsTable")->rowCount(), 50);
-    const RecordedRequest first = _fixture->server.requestsTo("GET", listPath).first();
+    const RecordedRequest first = _fixture->server.requestsTo("GET", screenListPath).first();
     QCOMPARE(first.queryValue("page"), QStringLiteral("1"));
     QCOMPARE(first.queryValue("limit"), QStringLiteral("50"));
 }
@@ -373,7 +374,7 @@ void TestPurchaseReturnsScreen::dateRangeLabelsTheButtonAndQueries()
     QVERIFY(!picker->calls.at(0).options.showShortcuts);
     QVERIFY(!picker->calls.at(0).initial.start.isValid());
     QCOMPARE(button->text(), QStringLiteral("03-03-2025 – 17-03-2025"));
-    const RecordedRequest sent = _fixture->server.requestsTo("GET", listPath).last();
+    const RecordedRequest sent = _fixture->server.requestsTo("GET", screenListPath).last();
     QCOMPARE(sent.queryValue("startDate"), QStringLiteral("2025-03-03"));
     QCOMPARE(sent.queryValue("endDate"), QStringLiteral("2025-03-17"));
     // The picker opens on the chosen range; closing it without a choice changes nothing.
@@ -456,9 +457,9 @@ void TestPurchaseReturnsScreen::theCancelQuestionAnswersByKeys()
     QFETCH(int, tabs);
     QFETCH(bool, cancels);
     openPage(listReply({returnJson(1)}, 1));
-    _fixture->server.setReply("PUT", listPath + "/1/cancel",
+    _fixture->server.setReply("PUT", screenListPath + "/1/cancel",
                               FakeReply::json(200, QJsonObject{{"success", true}}));
-    _fixture->server.setReply("GET", listPath,
+    _fixture->server.setReply("GET", screenListPath,
                               FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
     _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
@@ -474,7 +475,7 @@ void TestPurchaseReturnsScreen::theCancelQuestionAnswersByKeys()
     if (cancels)
         QVERIFY(waitUntil([&] { return lastNotice() == "Return PR-0001 cancelled and stock restored."; }));
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
-    QCOMPARE(_fixture->server.requestsTo("PUT", listPath + "/1/cancel").size(), cancels ? 1 : 0);
+    QCOMPARE(_fixture->server.requestsTo("PUT", screenListPath + "/1/cancel").size(), cancels ? 1 : 0);
 }
 
 void TestPurchaseReturnsScreen::cancelNoticesAndBanner_data()
@@ -501,9 +502,9 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner()
     QFETCH(QString, banner);
     openPage(listReply({returnJson(1)}, 1));
     _fixture->server.setReply(
-        "PUT", listPath + "/1/cancel",
+        "PUT", screenListPath + "/1/cancel",
         FakeReply::json(status, QJsonObject{{"success", status == 200}, {"message", "Locked"}}));
-    _fixture->server.setReply("GET", listPath,
+    _fixture->server.setReply("GET", screenListPath,
                               FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
     _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
@@ -516,10 +517,10 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner()
     QCOMPARE(bannerLabel->isVisible(), !banner.isEmpty());
     if (!banner.isEmpty()) {
         QVERIFY2(bannerLabel->text().contains(banner), qPrintable(bannerLabel->text()));
-        QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 0);
+        QCOMPARE(_fixture->server.requestsTo("GET", screenListPath).size(), 0);
         QVERIFY(rowButton(0, "Cancel Return"));
     } else {
-        QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 1);
+        QCOMPARE(_fixture->server.requestsTo("GET", screenListPath).size(), 1);
         QVERIFY(!rowButton(0, "Cancel Return"));
     }
 }
@@ -531,12 +532,13 @@ void TestPurchaseReturnsScreen::viewDetailsAlwaysFetches()
                                   {itemJson(1, "Amoxil 500", "2026-03-31"), itemJson(2, "Crocin", "2026-3")});
     full.remove("supplierName");
     full.remove("reason");
-    _fixture->server.setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", full}}));
+    _fixture->server.setReply("GET", screenListPath + "/1",
+                              FakeReply::json(200, QJsonObject{{"data", full}}));
     _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
     auto *dialog = waitForWindow<ReturnDetailDialog>();
     QVERIFY(dialog);
-    QCOMPARE(_fixture->server.requestsTo("GET", listPath + "/1").size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", screenListPath + "/1").size(), 1);
     QCOMPARE(dialog->record().items.size(), 2);
     QStringList pills;
     for (QWidget *pill : dialog->findChildren<QWidget *>("infoPill"))
@@ -553,13 +555,13 @@ void TestPurchaseReturnsScreen::viewDetailsAlwaysFetches()
     dialog->close();
 
     // A failed fetch shows the row's own return and the error on the page.
-    _fixture->server.setReply("GET", listPath + "/1",
+    _fixture->server.setReply("GET", screenListPath + "/1",
                               FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
     QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
     dialog = waitForWindow<ReturnDetailDialog>();
     QVERIFY(dialog);
     QCOMPARE(dialog->record().items.size(), 1);
-    QCOMPARE(_fixture->server.requestsTo("GET", listPath + "/1").size(), 2);
+    QCOMPARE(_fixture->server.requestsTo("GET", screenListPath + "/1").size(), 2);
     QVERIFY(_page->findChild<QLabel *>("errorBanner")->text().contains("Database down"));
 }
 
@@ -568,14 +570,14 @@ void TestPurchaseReturnsScreen::printFetchesOnlyWithoutItems()
     openPage(listReply({returnJson(1, "COMPLETED", {itemJson(1, "Amoxil 500")}), returnJson(2)}, 2));
     _fixture->server.setReply("GET", companyPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
     _fixture->server.setReply(
-        "GET", listPath + "/2",
+        "GET", screenListPath + "/2",
         FakeReply::json(200, QJsonObject{{"data", returnJson(2, "COMPLETED", {itemJson(5, "Crocin")})}}));
     _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "Print Return Note"), Qt::LeftButton);
     auto *preview = waitForWindow<ReturnNotePreview>();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(), QStringLiteral("Purchase Return Note – PR-0001"));
-    QVERIFY(_fixture->server.requestsTo("GET", listPath + "/1").isEmpty());
+    QVERIFY(_fixture->server.requestsTo("GET", screenListPath + "/1").isEmpty());
     QCOMPARE(_fixture->server.requestsTo("GET", companyPath).size(), 1);
     QPointer<ReturnNotePreview> closed(preview);
     preview->close();
@@ -586,7 +588,7 @@ void TestPurchaseReturnsScreen::printFetchesOnlyWithoutItems()
         auto *shown = waitForWindow<ReturnNotePreview>();
         return shown && shown->windowTitle().endsWith("PR-0002");
     }));
-    QCOMPARE(_fixture->server.requestsTo("GET", listPath + "/2").size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", screenListPath + "/2").size(), 1);
     QCOMPARE(_fixture->server.requestsTo("GET", companyPath).size(), 2);
 }
 
@@ -597,7 +599,8 @@ void TestPurchaseReturnsScreen::emptyAndFailedLoads()
     auto *empty = _page->findChild<EmptyState *>("emptyState");
     QCOMPARE(body->currentWidget(), empty);
     QCOMPARE(empty->title(), QStringLiteral("No purchase returns found"));
-    _fixture->server.setReply("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
+    _fixture->server.setReply("GET", screenListPath,
+                              FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
     _fixture->server.clearRequests();
     QTest::mouseClick(_page->findChild<QPushButton *>("emptyRefreshButton"), Qt::LeftButton);
     QVERIFY(_fixture->server.waitForRequests(1));

@@ -19,8 +19,6 @@
 using namespace tessaro;
 using namespace tessaro::test;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
 // The page the dialog opens over: it and the dialog go after the server stopped.

@@ -27,7 +27,7 @@ namespace {
 
 // The session's name for a return of batch 41, and where it goes.
 const QString action = QStringLiteral("supplier-return/41");
-const QString returnPath = QStringLiteral("/api/v1/medicines/8/returns");
+const QString keptReturnPath = QStringLiteral("/api/v1/medicines/8/returns");
 
 struct ReturnParts : ServedFixture
 {
@@ -72,8 +72,6 @@ void confirm(QWidget *dialog)
 
 } // namespace
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 class TestSupplierReturnKept : public QObject
 {
     Q_OBJECT
@@ -89,14 +87,14 @@ private slots:
 void TestSupplierReturnKept::returnGoesAsWritten()
 {
     Served<ReturnParts> fixture;
-    fixture.server.setReply("POST", returnPath, FakeReply::json(201, QJsonObject{{"success", true}}));
+    fixture.server.setReply("POST", keptReturnPath, FakeReply::json(201, QJsonObject{{"success", true}}));
     QPointer<SupplierReturnDialog> dialog = fixture.open();
     QVERIFY(dialog);
     quantityOf(dialog)->setText(QStringLiteral("12"));
     dialog->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral(" Expired "));
     confirm(dialog);
     QVERIFY(waitUntil([&] { return !dialog; }));
-    const RecordedRequests sent = fixture.server.requestsTo("POST", returnPath);
+    const RecordedRequests sent = fixture.server.requestsTo("POST", keptReturnPath);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().body, QByteArray(R"({"batchId":41,"supplierId":3,"quantity":12,)"
                                            R"("returnReason":"Expired","remarks":"Expired"})"));
@@ -130,7 +128,7 @@ void TestSupplierReturnKept::keptReturnBesideTheTypedOne()
     QFETCH(QString, typedBooked);
     Served<ReturnParts> fixture;
     int answered = 0;
-    fixture.server.setHandler("POST", returnPath, [&](const RecordedRequest &) {
+    fixture.server.setHandler("POST", keptReturnPath, [&](const RecordedRequest &) {
         return answered++ == 0 ? FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}) : reply;
     });
     const BookingActions &bookings = fixture.env.container().read(bookingActionsProvider);
@@ -163,7 +161,7 @@ void TestSupplierReturnKept::keptReturnBesideTheTypedOne()
     QVERIFY2(waitUntil([&] { return !fixture.notices.isEmpty() && fixture.notices.last() == told; }),
              qPrintable(fixture.notices.join(" | ")));
     QVERIFY(!fixture.notices.last().contains("successfully"));
-    RecordedRequests sent = fixture.server.requestsTo("POST", returnPath);
+    RecordedRequests sent = fixture.server.requestsTo("POST", keptReturnPath);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.at(1).header("idempotency-key"), kept.key);
     QCOMPARE(sent.at(1).json().toObject().value("quantity"), QJsonValue(5));
@@ -178,7 +176,7 @@ void TestSupplierReturnKept::keptReturnBesideTheTypedOne()
     const qsizetype heard = fixture.notices.size();
     confirm(dialog);
     QVERIFY(waitUntil([&] { return !dialog; }));
-    sent = fixture.server.requestsTo("POST", returnPath);
+    sent = fixture.server.requestsTo("POST", keptReturnPath);
     QCOMPARE(sent.size(), 3);
     QVERIFY(sent.at(2).header("idempotency-key") != kept.key);
     QCOMPARE(sent.at(2).json().toObject().value("quantity"), QJsonValue(8));

@@ -37,9 +37,9 @@ ReportExport gstExport()
     return report;
 }
 
-struct FixtureParts : ServedFixture
+struct PreviewParts : ServedFixture
 {
-    FixtureParts()
+    PreviewParts()
     {
         env.signIn(TestEnvironment::sampleSession());
         server.setReply("GET", companyPath,
@@ -62,7 +62,7 @@ struct FixtureParts : ServedFixture
         return waitUntil([&] { return !dialog.isLoading(); }, 15000);
     }
 };
-using Fixture = Served<FixtureParts>;
+using PreviewFixture = Served<PreviewParts>;
 
 QPushButton *downloadButton(ReportPreviewDialog &dialog)
 {
@@ -108,13 +108,13 @@ void TestReportPreviewDialog::titlesByType()
     QFETCH(QString, type);
     QFETCH(QString, title);
     QFETCH(QString, document);
-    Fixture f;
+    PreviewFixture f;
     ReportExport report;
     report.reportType = type;
     auto dialog = f.open(report);
     QCOMPARE(dialog->windowTitle(), title);
     QCOMPARE(dialog->findChild<QLabel *>("reportPreviewTitle")->text(), title);
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     auto *preview = dialog->findChild<PdfPreviewDialog *>();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(), document);
@@ -122,10 +122,10 @@ void TestReportPreviewDialog::titlesByType()
 
 void TestReportPreviewDialog::previewsTheDocument()
 {
-    Fixture f;
+    PreviewFixture f;
     auto dialog = f.open(gstExport());
     QVERIFY(!downloadButton(*dialog)->isVisible());
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     QVERIFY(dialog->pdfBytes());
     QVERIFY(downloadButton(*dialog)->isVisible());
     const QString text = PdfReader(*dialog->pdfBytes()).allText();
@@ -138,9 +138,9 @@ void TestReportPreviewDialog::previewsTheDocument()
 // which left an empty dialog behind.
 void TestReportPreviewDialog::escInThePreviewClosesTheDialog()
 {
-    Fixture f;
+    PreviewFixture f;
     auto dialog = f.open(gstExport());
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     auto *preview = dialog->findChild<PdfPreviewDialog *>();
     QVERIFY(preview && preview->isVisible());
     QSignalSpy rejected(dialog.get(), &QDialog::rejected);
@@ -153,12 +153,12 @@ void TestReportPreviewDialog::escInThePreviewClosesTheDialog()
 
 void TestReportPreviewDialog::aFailedProfileStillPreviews()
 {
-    Fixture f;
+    PreviewFixture f;
     f.server.setReply("GET", companyPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
     f.env.container().read(companyNameProvider).setState(QStringLiteral("Sai Medicals"));
     LogCapture log;
     auto dialog = f.open(gstExport());
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     QVERIFY(dialog->pdfBytes());
     QVERIFY(log.hasLineStartingWith("Failed to load company profile for report: "));
     const QString text = PdfReader(*dialog->pdfBytes()).allText();
@@ -168,11 +168,11 @@ void TestReportPreviewDialog::aFailedProfileStillPreviews()
 
 void TestReportPreviewDialog::aFailedBuildShowsItsError()
 {
-    Fixture f;
+    PreviewFixture f;
     ReportPreviewDialog::Seams seams;
     seams.fonts = []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); };
     auto dialog = f.open(gstExport(), seams);
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     QVERIFY(!dialog->pdfBytes());
     QCOMPARE(dialog->findChild<QLabel *>("reportPreviewMessage")->text(),
              "Error generating PDF: fonts unavailable");
@@ -181,9 +181,9 @@ void TestReportPreviewDialog::aFailedBuildShowsItsError()
 
 void TestReportPreviewDialog::downloadsIntoDownloads()
 {
-    Fixture f;
+    PreviewFixture f;
     auto dialog = f.open(gstExport());
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     await(dialog->download());
     const QString path = QDir(TempFolders::downloads()).filePath("gst_report_20250305_140709.pdf");
     QVERIFY(QFile::exists(path));
@@ -205,23 +205,23 @@ void TestReportPreviewDialog::downloadsIntoDownloads()
 
 void TestReportPreviewDialog::aMissingDownloadsFolderIsCreated()
 {
-    Fixture f;
+    PreviewFixture f;
     QVERIFY(!QDir(TempFolders::downloads()).exists());
     auto dialog = f.open(gstExport());
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     await(dialog->download());
     QVERIFY(QFile::exists(QDir(TempFolders::downloads()).filePath("gst_report_20250305_140709.pdf")));
 }
 
 void TestReportPreviewDialog::noDownloadsLocationShowsARedNotice()
 {
-    Fixture f;
+    PreviewFixture f;
     // A file where the folder should be: the folder can be neither found nor made.
     QFile blocker(TempFolders::downloads());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto dialog = f.open(gstExport());
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     await(dialog->download());
     QCOMPARE(NoticeBar::of(dialog.get())->currentText(),
              "Download failed: Could not access system Downloads directory");
@@ -232,7 +232,7 @@ void TestReportPreviewDialog::noDownloadsLocationShowsARedNotice()
 
 void TestReportPreviewDialog::closingWhileBuildingWritesNothing()
 {
-    Fixture f;
+    PreviewFixture f;
     f.server.setReply("GET", companyPath,
                       FakeReply::json(200, QJsonObject{{"data", QJsonObject()}}).after(200));
     auto dialog = f.open(gstExport());
@@ -244,9 +244,9 @@ void TestReportPreviewDialog::closingWhileBuildingWritesNothing()
 
 void TestReportPreviewDialog::everyControlHasAName()
 {
-    Fixture f;
+    PreviewFixture f;
     auto dialog = f.open(gstExport());
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
         QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
 }
@@ -257,15 +257,15 @@ void TestReportPreviewDialog::screenshot()
     const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
     if (folder.isEmpty())
         QSKIP("TESSARO_SCREENSHOT_DIR not set");
-    Fixture f;
+    PreviewFixture f;
     auto dialog = f.open(gstExport());
-    QVERIFY(Fixture::settle(*dialog));
+    QVERIFY(PreviewFixture::settle(*dialog));
     QTest::qWait(500); // for a picture only (never run in CI): the motion comes to rest
     QVERIFY(dialog->grab().save(folder + "/report_preview_dialog.png"));
     ReportPreviewDialog::Seams seams;
     seams.fonts = []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); };
     auto failed = f.open(gstExport(), seams);
-    QVERIFY(Fixture::settle(*failed));
+    QVERIFY(PreviewFixture::settle(*failed));
     QVERIFY(failed->grab().save(folder + "/report_preview_error.png"));
 }
 

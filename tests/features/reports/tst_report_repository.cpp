@@ -27,9 +27,9 @@ QJsonObject parse(const QByteArray &text)
     return document.object();
 }
 
-struct FixtureParts : ServedFixture
+struct RepositoryParts : ServedFixture
 {
-    FixtureParts()
+    RepositoryParts()
     {
         env.signIn(TestEnvironment::sampleSession(4));
         server.clearRequests();
@@ -37,7 +37,7 @@ struct FixtureParts : ServedFixture
 
     ReportRepository &repository() { return env.container().read(reportRepositoryProvider); }
 };
-using Fixture = Served<FixtureParts>;
+using RepositoryFixture = Served<RepositoryParts>;
 
 } // namespace
 
@@ -81,7 +81,7 @@ void TestReportRepository::sendsEachReportsQuery()
     QFETCH(bool, lowStockOnly);
     QFETCH(QString, path);
     QFETCH(Query, query);
-    Fixture f;
+    RepositoryFixture f;
     f.server.setReply("GET", path, FakeReply::json(200, parse(R"({"data":{}})")));
     if (report == "sales")
         await(f.repository().fetchSalesReport("2025-03-05", "2025-03-12", "week"));
@@ -118,7 +118,7 @@ void TestReportRepository::readsSalesFigures()
     QFETCH(QByteArray, summary);
     QFETCH(double, revenue);
     QFETCH(qint64, retailCount);
-    Fixture f;
+    RepositoryFixture f;
     f.server.setReply("GET", "/api/v1/reports/sales",
                       FakeReply::json(200, parse(R"({"data":{"summary":)" + summary + "}}")));
     const SalesReport report = await(f.repository().fetchSalesReport("2025-03-05", "2025-03-05", "day"));
@@ -128,7 +128,7 @@ void TestReportRepository::readsSalesFigures()
 
 void TestReportRepository::emptyDataGivesZeros()
 {
-    Fixture f;
+    RepositoryFixture f;
     for (const char *path : {"/api/v1/reports/sales", "/api/v1/reports/gst", "/api/v1/reports/stock",
                              "/api/v1/reports/top-medicines"})
         f.server.setReply("GET", path, FakeReply::json(200, parse(R"({"data":{}})")));
@@ -175,7 +175,7 @@ void TestReportRepository::refusesMisshapenReplies_data()
 void TestReportRepository::refusesMisshapenReplies()
 {
     QFETCH(QByteArray, reply);
-    Fixture f;
+    RepositoryFixture f;
     f.server.setReply("GET", "/api/v1/reports/sales", FakeReply::json(200, parse(reply)));
     QVERIFY(awaitFailure<TypeError>(f.repository().fetchSalesReport("2025-03-05", "2025-03-05", "day")));
 }
@@ -190,7 +190,7 @@ void TestReportRepository::rowsKeepEveryKey()
 
 void TestReportRepository::serverErrorsReachTheCaller()
 {
-    Fixture f;
+    RepositoryFixture f;
     f.server.setReply("GET", "/api/v1/reports/gst",
                       FakeReply::json(500, parse(R"({"message":"Report failed"})")));
     QVERIFY(awaitFailure<ApiException>(f.repository().fetchGstReport("2025-03-05", "2025-03-05")));

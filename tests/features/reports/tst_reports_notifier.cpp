@@ -21,7 +21,7 @@ using namespace tessaro::test;
 
 namespace {
 
-const QDate today(2025, 3, 12);
+const QDate notifierToday(2025, 3, 12);
 const QString salesPath = QStringLiteral("/api/v1/reports/sales");
 const QString gstPath = QStringLiteral("/api/v1/reports/gst");
 const QString stockPath = QStringLiteral("/api/v1/reports/stock");
@@ -37,11 +37,11 @@ FakeReply emptyReply()
     return FakeReply::json(200, QJsonObject{{"data", QJsonObject()}});
 }
 
-struct FixtureParts : ServedFixture
+struct NotifierParts : ServedFixture
 {
     std::unique_ptr<ReportsNotifier> notifier;
 
-    explicit FixtureParts(ReportTab tab = ReportTab::sales, QDate day = today)
+    explicit NotifierParts(ReportTab tab = ReportTab::sales, QDate day = notifierToday)
     {
         env.signIn(TestEnvironment::sampleSession());
         server.clearRequests();
@@ -53,7 +53,7 @@ struct FixtureParts : ServedFixture
 
     RecordedRequest lastTo(const QString &path) const { return server.requestsTo("GET", path).last(); }
 };
-using Fixture = Served<FixtureParts>;
+using NotifierFixture = Served<NotifierParts>;
 
 using Tabs = QList<ReportTab>;
 
@@ -113,9 +113,9 @@ void TestReportsNotifier::tabsByRole()
 
 void TestReportsNotifier::startsOnTodayAlone()
 {
-    Fixture f;
+    NotifierFixture f;
     const ReportsState &state = f.notifier->state();
-    QCOMPARE(state.dateRange, (DateRange{today, today}));
+    QCOMPARE(state.dateRange, (DateRange{notifierToday, notifierToday}));
     QCOMPARE(state.groupBy, "day");
     QVERIFY(!state.loading);
     QVERIFY(!state.lowStockOnly);
@@ -130,16 +130,16 @@ void TestReportsNotifier::groupingsSetTheirRange_data()
     QTest::addColumn<QDate>("start");
     QTest::newRow("weekly") << "week" << QDate(2025, 3, 6);
     QTest::newRow("monthly") << "month" << QDate(2025, 2, 11);
-    QTest::newRow("daily") << "day" << today;
+    QTest::newRow("daily") << "day" << notifierToday;
 }
 
 void TestReportsNotifier::groupingsSetTheirRange()
 {
     QFETCH(QString, groupBy);
     QFETCH(QDate, start);
-    Fixture f;
+    NotifierFixture f;
     await(f.notifier->setGroupBy(groupBy));
-    QCOMPARE(f.notifier->state().dateRange, (DateRange{start, today}));
+    QCOMPARE(f.notifier->state().dateRange, (DateRange{start, notifierToday}));
     QCOMPARE(f.notifier->state().groupBy, groupBy);
     const QList<QPair<QString, QString>> query{
         {"startDate", start.toString(Qt::ISODate)}, {"endDate", "2025-03-12"}, {"groupBy", groupBy}};
@@ -154,7 +154,7 @@ void TestReportsNotifier::groupingsCountCalendarDaysAcrossSummerTime()
     qputenv("TZ", "Europe/Berlin");
     tzset();
     const QDate second(2025, 4, 2);
-    Fixture f(ReportTab::sales, second);
+    NotifierFixture f(ReportTab::sales, second);
     await(f.notifier->setGroupBy("week"));
     QCOMPARE(f.notifier->state().dateRange.start, QDate(2025, 3, 27));
     await(f.notifier->setGroupBy("month"));
@@ -169,18 +169,18 @@ void TestReportsNotifier::groupingsCountCalendarDaysAcrossSummerTime()
 
 void TestReportsNotifier::aRetapReplacesACustomRange()
 {
-    Fixture f;
+    NotifierFixture f;
     await(f.notifier->setGroupBy("week"));
     await(f.notifier->setDateRange({QDate(2025, 1, 1), QDate(2025, 1, 31)}));
     const int before = int(f.server.requestsTo("GET", salesPath).size());
     await(f.notifier->setGroupBy("week"));
-    QCOMPARE(f.notifier->state().dateRange, (DateRange{QDate(2025, 3, 6), today}));
+    QCOMPARE(f.notifier->state().dateRange, (DateRange{QDate(2025, 3, 6), notifierToday}));
     QCOMPARE(f.server.requestsTo("GET", salesPath).size(), before + 1);
 }
 
 void TestReportsNotifier::aCustomRangeKeepsTheGrouping()
 {
-    Fixture f;
+    NotifierFixture f;
     await(f.notifier->setGroupBy("week"));
     await(f.notifier->setDateRange({QDate(2025, 3, 5), QDate(2025, 3, 8)}));
     QCOMPARE(f.notifier->state().groupBy, "week");
@@ -191,7 +191,7 @@ void TestReportsNotifier::aCustomRangeKeepsTheGrouping()
 
 void TestReportsNotifier::stockSendsNoDatesAndKeepsItsSwitch()
 {
-    Fixture f(ReportTab::stock);
+    NotifierFixture f(ReportTab::stock);
     await(f.notifier->setDateRange({QDate(2025, 3, 1), QDate(2025, 3, 2)}));
     QCOMPARE(f.lastTo(stockPath).query, (QList<QPair<QString, QString>>{}));
     await(f.notifier->toggleLowStock());
@@ -205,7 +205,7 @@ void TestReportsNotifier::stockSendsNoDatesAndKeepsItsSwitch()
 
 void TestReportsNotifier::exportNeedsAHeldReport()
 {
-    Fixture f;
+    NotifierFixture f;
     QVERIFY(!f.notifier->exportRequest());
     f.server.setReply("GET", salesPath, salesReply(10).after(200));
     auto running = f.notifier->load();
@@ -225,13 +225,13 @@ void TestReportsNotifier::exportNeedsAHeldReport()
 
 void TestReportsNotifier::exportNamesThePeriodOfTheHeldReport()
 {
-    Fixture f;
+    NotifierFixture f;
     await(f.notifier->setDateRange({QDate(2025, 3, 5), QDate(2025, 3, 12)}));
     f.server.setReply("GET", salesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
     await(f.notifier->setDateRange({QDate(2025, 1, 1), QDate(2025, 1, 2)}));
     QCOMPARE(f.notifier->exportRequest()->periodText, "05-03-2025 to 12-03-2025");
 
-    Fixture stock(ReportTab::stock);
+    NotifierFixture stock(ReportTab::stock);
     await(stock.notifier->setDateRange({QDate(2025, 3, 5), QDate(2025, 3, 12)}));
     QCOMPARE(stock.notifier->exportRequest()->periodText, "As of 05-03-2025");
     QCOMPARE(stock.notifier->exportRequest()->reportType, "stock");
@@ -239,7 +239,7 @@ void TestReportsNotifier::exportNamesThePeriodOfTheHeldReport()
 
 void TestReportsNotifier::aFailedReloadKeepsTheReport()
 {
-    Fixture f;
+    NotifierFixture f;
     f.server.enqueue("GET", salesPath, salesReply(10));
     f.server.enqueue("GET", salesPath, FakeReply::json(500, QJsonObject{{"message", "Report failed"}}));
     await(f.notifier->load());
@@ -259,7 +259,7 @@ void TestReportsNotifier::aFailedReloadKeepsTheReport()
 
 void TestReportsNotifier::aStaleReplyIsDropped()
 {
-    Fixture f;
+    NotifierFixture f;
     const auto firstLoad = std::make_shared<FakeReplyGate>();
     f.server.enqueue("GET", salesPath, salesReply(1).heldBy(firstLoad));
     f.server.enqueue("GET", salesPath, salesReply(2));
@@ -276,7 +276,7 @@ void TestReportsNotifier::aStaleReplyIsDropped()
 
 void TestReportsNotifier::progressFollowsTheNewestLoad()
 {
-    Fixture f;
+    NotifierFixture f;
     f.server.setReply("GET", salesPath, salesReply(5));
     // The older tabs are answered once the newest load has ended.
     const auto older = std::make_shared<FakeReplyGate>();
@@ -303,7 +303,7 @@ void TestReportsNotifier::progressFollowsTheNewestLoad()
 // its answer, not of a tab that did not change.
 void TestReportsNotifier::aTapOnTheTabOnShowTellsOnlyOfItsReload()
 {
-    Fixture f;
+    NotifierFixture f;
     await(f.notifier->load());
     QSignalSpy changes(f.notifier.get(), &ReportsNotifier::changed);
     await(f.notifier->setTab(ReportTab::sales));

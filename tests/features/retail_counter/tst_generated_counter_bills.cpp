@@ -107,7 +107,7 @@ QString moneyText(qint64 paise)
 
 // A signed-in pharmacy on its retail counter; the server books each sale and prints on
 // save.
-struct CounterParts : ShellParts
+struct GeneratedCounterParts : ShellParts
 {
     ShellParts &fixture = *this;
     std::shared_ptr<PreviewRecorder> previews = std::make_shared<PreviewRecorder>();
@@ -117,7 +117,7 @@ struct CounterParts : ShellParts
     QList<qint64> booked;
     QList<QJsonObject> posted;
 
-    CounterParts()
+    GeneratedCounterParts()
     {
         fixture.container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider,
                                                                      previews);
@@ -166,7 +166,7 @@ struct CounterParts : ShellParts
         }
     }
 };
-using Counter = Served<CounterParts>;
+using GeneratedCounter = Served<GeneratedCounterParts>;
 
 // The grand total a document printed from the counter's own figures shows, in paise.
 qint64 printedGrandTotal(const SalesReceiptPreviewFields &fields, bool thermal, QString &text)
@@ -195,7 +195,7 @@ void TestGeneratedCounterBills::oneTotalFromFooterToServer()
 {
     QFETCH(quint64, firstSeed);
     QFETCH(int, bills);
-    Counter counter;
+    GeneratedCounter counter;
     QVERIFY(counter.page);
     for (int n = 0; n < bills; ++n) {
         const quint64 seed = firstSeed + quint64(n);

@@ -6,6 +6,7 @@
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_fields.h"
 #include "support/exact_figures.h"
+#include "support/optional_metatypes.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -17,8 +18,8 @@ using OptionalDouble = std::optional<double>;
 
 // A batch priced 50 a strip of 10 with 12 % GST and 100 tablets in stock, unless told
 // otherwise.
-MedicineItem medicine(OptionalDouble salePrice = 50, OptionalDouble mrp = std::nullopt, qint64 pack = 10,
-                      OptionalDouble gst = 12, OptionalDouble available = 100)
+MedicineItem pricedMedicine(OptionalDouble salePrice = 50, OptionalDouble mrp = std::nullopt,
+                            qint64 pack = 10, OptionalDouble gst = 12, OptionalDouble available = 100)
 {
     MedicineItem item;
     item.id = 1;
@@ -33,7 +34,7 @@ MedicineItem medicine(OptionalDouble salePrice = 50, OptionalDouble mrp = std::n
     return item;
 }
 
-PosCartLine line(const MedicineItem &item, double strips, double tabs, const QString &discount)
+PosCartLine cartLine(const MedicineItem &item, double strips, double tabs, const QString &discount)
 {
     PosCartLine result(item);
     result.strips = ExactAmount::fromNumber(strips);
@@ -45,9 +46,7 @@ PosCartLine line(const MedicineItem &item, double strips, double tabs, const QSt
 } // namespace
 
 Q_DECLARE_METATYPE(MedicineItem)
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(QList<LookupItem>)
 
 class TestPosCartLine : public QObject
@@ -95,34 +94,34 @@ void TestPosCartLine::lineFigures_data()
     QTest::addColumn<double>("total");
     QTest::addColumn<double>("quantity");
 
-    QTest::newRow("worked example") << medicine() << 2.0 << 3.0 << "10" << 50.0 << 5.0 << 115.0 << 11.5
+    QTest::newRow("worked example") << pricedMedicine() << 2.0 << 3.0 << "10" << 50.0 << 5.0 << 115.0 << 11.5
                                     << 103.5 << 12.42 << 115.92 << 23.0;
-    QTest::newRow("pack size 0 counts as 1") << medicine(50, std::nullopt, 0) << 2.0 << 3.0 << "0" << 50.0
-                                             << 50.0 << 250.0 << 0.0 << 250.0 << 30.0 << 280.0 << 5.0;
+    QTest::newRow("pack size 0 counts as 1") << pricedMedicine(50, std::nullopt, 0) << 2.0 << 3.0 << "0"
+                                             << 50.0 << 50.0 << 250.0 << 0.0 << 250.0 << 30.0 << 280.0 << 5.0;
     QTest::newRow("pack size below 0 counts as 1")
-        << medicine(50, std::nullopt, -4) << 1.0 << 0.0 << "0" << 50.0 << 50.0 << 50.0 << 0.0 << 50.0 << 6.0
-        << 56.0 << 1.0;
-    QTest::newRow("no sale price: the MRP") << medicine(std::nullopt, 12) << 1.0 << 0.0 << "0" << 12.0 << 1.2
-                                            << 12.0 << 0.0 << 12.0 << 1.44 << 13.44 << 10.0;
-    QTest::newRow("sale price 0: the MRP") << medicine(0, 12) << 1.0 << 0.0 << "0" << 12.0 << 1.2 << 12.0
-                                           << 0.0 << 12.0 << 1.44 << 13.44 << 10.0;
-    QTest::newRow("sale price before the MRP")
-        << medicine(8, 12) << 1.0 << 0.0 << "0" << 8.0 << 0.8 << 8.0 << 0.0 << 8.0 << 0.96 << 8.96 << 10.0;
-    QTest::newRow("neither price") << medicine(0, 0) << 2.0 << 3.0 << "0" << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                   << 0.0 << 0.0 << 23.0;
-    QTest::newRow("no GST") << medicine(50, std::nullopt, 10, std::nullopt) << 1.0 << 0.0 << "0" << 50.0
+        << pricedMedicine(50, std::nullopt, -4) << 1.0 << 0.0 << "0" << 50.0 << 50.0 << 50.0 << 0.0 << 50.0
+        << 6.0 << 56.0 << 1.0;
+    QTest::newRow("no sale price: the MRP") << pricedMedicine(std::nullopt, 12) << 1.0 << 0.0 << "0" << 12.0
+                                            << 1.2 << 12.0 << 0.0 << 12.0 << 1.44 << 13.44 << 10.0;
+    QTest::newRow("sale price 0: the MRP") << pricedMedicine(0, 12) << 1.0 << 0.0 << "0" << 12.0 << 1.2
+                                           << 12.0 << 0.0 << 12.0 << 1.44 << 13.44 << 10.0;
+    QTest::newRow("sale price before the MRP") << pricedMedicine(8, 12) << 1.0 << 0.0 << "0" << 8.0 << 0.8
+                                               << 8.0 << 0.0 << 8.0 << 0.96 << 8.96 << 10.0;
+    QTest::newRow("neither price") << pricedMedicine(0, 0) << 2.0 << 3.0 << "0" << 0.0 << 0.0 << 0.0 << 0.0
+                                   << 0.0 << 0.0 << 0.0 << 23.0;
+    QTest::newRow("no GST") << pricedMedicine(50, std::nullopt, 10, std::nullopt) << 1.0 << 0.0 << "0" << 50.0
                             << 5.0 << 50.0 << 0.0 << 50.0 << 0.0 << 50.0 << 10.0;
-    QTest::newRow("discount not a number")
-        << medicine() << 1.0 << 0.0 << "ten" << 50.0 << 5.0 << 50.0 << 0.0 << 50.0 << 6.0 << 56.0 << 10.0;
-    QTest::newRow("discount with blanks")
-        << medicine() << 1.0 << 0.0 << " 10 " << 50.0 << 5.0 << 50.0 << 5.0 << 45.0 << 5.4 << 50.4 << 10.0;
+    QTest::newRow("discount not a number") << pricedMedicine() << 1.0 << 0.0 << "ten" << 50.0 << 5.0 << 50.0
+                                           << 0.0 << 50.0 << 6.0 << 56.0 << 10.0;
+    QTest::newRow("discount with blanks") << pricedMedicine() << 1.0 << 0.0 << " 10 " << 50.0 << 5.0 << 50.0
+                                          << 5.0 << 45.0 << 5.4 << 50.4 << 10.0;
     // Beyond 0..100 a line would sell below nothing or add to its own price.
-    QTest::newRow("discount above 100 is 100")
-        << medicine() << 1.0 << 0.0 << "150" << 50.0 << 5.0 << 50.0 << 50.0 << 0.0 << 0.0 << 0.0 << 10.0;
-    QTest::newRow("negative discount is 0")
-        << medicine() << 1.0 << 0.0 << "-5" << 50.0 << 5.0 << 50.0 << 0.0 << 50.0 << 6.0 << 56.0 << 10.0;
+    QTest::newRow("discount above 100 is 100") << pricedMedicine() << 1.0 << 0.0 << "150" << 50.0 << 5.0
+                                               << 50.0 << 50.0 << 0.0 << 0.0 << 0.0 << 10.0;
+    QTest::newRow("negative discount is 0") << pricedMedicine() << 1.0 << 0.0 << "-5" << 50.0 << 5.0 << 50.0
+                                            << 0.0 << 50.0 << 6.0 << 56.0 << 10.0;
     QTest::newRow("nothing on the line")
-        << medicine() << 0.0 << 0.0 << "10" << 50.0 << 5.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        << pricedMedicine() << 0.0 << 0.0 << "10" << 50.0 << 5.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
 void TestPosCartLine::lineFigures()
@@ -131,7 +130,7 @@ void TestPosCartLine::lineFigures()
     QFETCH(double, strips);
     QFETCH(double, tabs);
     QFETCH(QString, discount);
-    const PosCartLine subject = line(item, strips, tabs, discount);
+    const PosCartLine subject = cartLine(item, strips, tabs, discount);
     QTEST(subject.stripPrice().toDouble(), "stripPrice");
     QTEST(subject.tabletPrice().toDouble(), "tabletPrice");
     QTEST(subject.baseTotal().toDouble(), "base");
@@ -146,7 +145,7 @@ void TestPosCartLine::figuresFollowEachChangeOfTheLine()
 {
     // Each change follows a read of the figures: a figure kept from before the change
     // would bill the old line.
-    PosCartLine subject = line(medicine(), 2, 3, "10");
+    PosCartLine subject = cartLine(pricedMedicine(), 2, 3, "10");
     QCOMPARE(subject.lineTotal(), exact("115.92"));
     subject.strips = 3;
     QCOMPARE(subject.lineTotal(), exact("166.32"));
@@ -175,8 +174,8 @@ void TestPosCartLine::figuresFollowEachChangeOfTheLine()
 
 void TestPosCartLine::newLineStartsEmpty()
 {
-    const PosCartLine first(medicine(50, std::nullopt, 10, 18));
-    const PosCartLine second(medicine());
+    const PosCartLine first(pricedMedicine(50, std::nullopt, 10, 18));
+    const PosCartLine second(pricedMedicine());
     QCOMPARE(first.strips, ExactAmount(0));
     QCOMPARE(first.tabs, ExactAmount(0));
     QCOMPARE(first.gstPercent, ExactAmount(18));
@@ -226,7 +225,7 @@ void TestPosCartLine::commitStrips()
     QFETCH(qint64, pack);
     QFETCH(double, tabsBefore);
     QFETCH(QString, typed);
-    PosCartLine subject(medicine(50, std::nullopt, pack, 12, available));
+    PosCartLine subject(pricedMedicine(50, std::nullopt, pack, 12, available));
     subject.tabs = ExactAmount::fromNumber(tabsBefore);
     const std::optional<QString> notice = subject.commitStrips(typed);
     QTEST(subject.strips.toDouble(), "strips");
@@ -267,7 +266,7 @@ void TestPosCartLine::commitTabs()
     QFETCH(double, available);
     QFETCH(double, stripsBefore);
     QFETCH(QString, typed);
-    PosCartLine subject(medicine(50, std::nullopt, 10, 12, available));
+    PosCartLine subject(pricedMedicine(50, std::nullopt, 10, 12, available));
     subject.strips = ExactAmount::fromNumber(stripsBefore);
     const std::optional<QString> notice = subject.commitTabs(typed);
     QTEST(subject.tabs.toDouble(), "tabs");
@@ -306,7 +305,7 @@ void TestPosCartLine::commitDiscount_data()
 void TestPosCartLine::commitDiscount()
 {
     QFETCH(QString, typed);
-    PosCartLine subject = line(medicine(), 2, 3, QStringLiteral("0"));
+    PosCartLine subject = cartLine(pricedMedicine(), 2, 3, QStringLiteral("0"));
     subject.commitDiscount(typed);
     QTEST(subject.discountText, "text");
     QTEST(subject.discountPercent().toDouble(), "percent");
@@ -316,7 +315,7 @@ void TestPosCartLine::commitDiscount()
 void TestPosCartLine::footerTotals()
 {
     // MRP 56, sale price 50, pack 10, GST 12, discount 10, 2 strips and 3 tablets.
-    const PosTotals totals = posTotals({line(medicine(50, 56), 2, 3, QStringLiteral("10"))});
+    const PosTotals totals = posTotals({cartLine(pricedMedicine(50, 56), 2, 3, QStringLiteral("10"))});
     QCOMPARE(amountText(totals.valueOfGoods), "115.00");
     QCOMPARE(amountText(totals.discount), "11.50");
     QCOMPARE(amountText(totals.tax), "12.42");
@@ -325,13 +324,15 @@ void TestPosCartLine::footerTotals()
     QCOMPARE(amountText(totals.balance), "28.34");
 
     // MRP 0 is still the MRP; no MRP at all takes the sale price.
-    QCOMPARE(posTotals({line(medicine(50, 0), 1, 0, QStringLiteral("0"))}).mrpValue, ExactAmount(0));
-    QCOMPARE(posTotals({line(medicine(50, std::nullopt), 1, 5, QStringLiteral("0"))}).mrpValue, exact("84"));
+    QCOMPARE(posTotals({cartLine(pricedMedicine(50, 0), 1, 0, QStringLiteral("0"))}).mrpValue,
+             ExactAmount(0));
+    QCOMPARE(posTotals({cartLine(pricedMedicine(50, std::nullopt), 1, 5, QStringLiteral("0"))}).mrpValue,
+             exact("84"));
 }
 
 void TestPosCartLine::emptyBillTotalsNothing()
 {
-    const PosTotals totals = posTotals({line(medicine(50, 56), 0, 0, QStringLiteral("10"))});
+    const PosTotals totals = posTotals({cartLine(pricedMedicine(50, 56), 0, 0, QStringLiteral("10"))});
     for (const ExactAmount &figure :
          {totals.valueOfGoods, totals.discount, totals.tax, totals.total, totals.mrpValue, totals.balance})
         QCOMPARE(amountText(figure), "0.00");
@@ -340,7 +341,7 @@ void TestPosCartLine::emptyBillTotalsNothing()
 void TestPosCartLine::sameBatchAddsAStrip()
 {
     QList<PosCartLine> lines;
-    MedicineItem first = medicine();
+    MedicineItem first = pricedMedicine();
     const qint64 key = addToBill(lines, first);
     QCOMPARE(addToBill(lines, first), key);
     QCOMPARE(addToBill(lines, first), key);
@@ -423,7 +424,7 @@ void TestPosCartLine::optionDetail()
     QFETCH(OptionalDouble, salePrice);
     QFETCH(qint64, pack);
     QFETCH(double, available);
-    QTEST(posOptionDetail(medicine(salePrice, std::nullopt, pack, 12, available)), "detail");
+    QTEST(posOptionDetail(pricedMedicine(salePrice, std::nullopt, pack, 12, available)), "detail");
 }
 
 void TestPosCartLine::scheduleRules_data()
@@ -481,7 +482,7 @@ void TestPosCartLine::clearingTheBillKeepsTheWalkInPatient()
 {
     QFETCH(QList<LookupItem>, customers);
     RetailCounterFields retail;
-    retail.cartLines = {PosCartLine(medicine())};
+    retail.cartLines = {PosCartLine(pricedMedicine())};
     retail.patientId = 99;
     retail.patientText = "Typed";
     retail.doctorId = 21;

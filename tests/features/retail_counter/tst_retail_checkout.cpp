@@ -61,7 +61,7 @@ public:
     }
 };
 
-FakeReply savedReply()
+FakeReply checkoutSavedReply()
 {
     return FakeReply::json(
         201, QJsonObject{{"data", QJsonObject{{"invoiceId", 42}, {"invoiceNumber", "INV-42"}}}});
@@ -80,7 +80,7 @@ struct RulesParts : ShellParts
     {
         fixture.server.setReply("GET", api("/settings/invoice"),
                                 dataReply(QJsonObject{{"autoPrintOnSave", true}}));
-        fixture.server.setReply("POST", api("/invoices"), savedReply());
+        fixture.server.setReply("POST", api("/invoices"), checkoutSavedReply());
         await(lookups.load());
         state.setPrompts(&prompts);
     }
@@ -198,7 +198,7 @@ void TestRetailCheckout::billLeavesTheCounterOnce()
         return;
     QCOMPARE(queueStatuses(rules.fixture.env.db()), queue);
 
-    rules.fixture.server.setReply("POST", api("/invoices"), savedReply());
+    rules.fixture.server.setReply("POST", api("/invoices"), checkoutSavedReply());
     if (!kept)
         rules.bill(1, 1);
     await(rules.state.checkout().run());
@@ -252,7 +252,7 @@ void TestRetailCheckout::savingLocksTheBill()
 {
     Rules rules;
     auto gate = std::make_shared<FakeReplyGate>();
-    rules.fixture.server.setReply("POST", api("/invoices"), savedReply().heldBy(gate));
+    rules.fixture.server.setReply("POST", api("/invoices"), checkoutSavedReply().heldBy(gate));
     rules.bill(1, 1);
     auto sale = rules.state.checkout().run();
     QVERIFY(waitUntil([&] { return rules.state.fields().posSubmitting; }));

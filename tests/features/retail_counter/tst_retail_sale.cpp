@@ -117,7 +117,6 @@ QList<LookupItem> customers()
 
 Q_DECLARE_METATYPE(PosCartLine)
 Q_DECLARE_METATYPE(RetailSaleParties)
-Q_DECLARE_METATYPE(PosPaymentMode)
 
 class TestRetailSale : public QObject
 {

@@ -22,6 +22,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/suggestion_popup.h"
 #include "support/exact_figures.h"
+#include "support/optional_metatypes.h"
 #include "support/recording_preview_opener.h"
 #include "support/replies_settled.h"
 #include "support/offline_queue_fixtures.h"
@@ -168,7 +169,6 @@ using SaleCounter = Served<SaleCounterParts>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(tessaro::PosCell)
 
 class TestRetailSaleFlow : public QObject

@@ -15,7 +15,7 @@ namespace {
 
 enum class Paper { Roll80, Roll50, A4Slip, TaxInvoice };
 
-CompanyProfile store()
+CompanyProfile printedStore()
 {
     CompanyProfile profile;
     profile.name = QStringLiteral("Halcyra Pharma");
@@ -149,7 +149,7 @@ void TestPreviewMatchesPrint::previewShowsWhatPrints()
         settings.showDoctorName = false;
     }
     SalesPreviewState state = SalesPreviewState::initial(fields);
-    state.applyCompany(store(), settings);
+    state.applyCompany(printedStore(), settings);
     PrinterDevice printer;
     printer.name = QStringLiteral("Counter");
     printer.paperSize = paper == Paper::Roll50   ? QStringLiteral("50mm")

@@ -28,7 +28,7 @@ SalesReceiptPreviewFields wholesaleFields(const QString &buyerGst)
     return fields;
 }
 
-CompanyProfile store()
+CompanyProfile taxStore()
 {
     CompanyProfile profile;
     profile.name = QStringLiteral("Halcyra Distributors");
@@ -89,7 +89,7 @@ void TestTaxSplit::documentTaxType()
     SalesReceiptPreviewFields fields = wholesaleFields(buyerGst);
     fields.gstType = sentType;
     SalesPreviewState state = SalesPreviewState::initial(fields);
-    state.applyCompany(store(), std::nullopt);
+    state.applyCompany(taxStore(), std::nullopt);
     if (serverType)
         state.applyDetails(QJsonObject{{"invoiceType", "b2b_tax"}, {"gstType", *serverType}}, "distributor");
     QCOMPARE(state.isInterstate(fields), interstate);
@@ -121,7 +121,7 @@ void TestTaxSplit::taxInvoiceAndPreviewPrintTheSplit()
     QFETCH(QStringList, absent);
     const SalesReceiptPreviewFields fields = wholesaleFields(buyerGst);
     SalesPreviewState state = SalesPreviewState::initial(fields);
-    state.applyCompany(store(), std::nullopt);
+    state.applyCompany(taxStore(), std::nullopt);
     const QDateTime moment(QDate(2026, 12, 14), QTime(10, 15));
     const QString printed = flatText(PdfReader(salesDocumentPdf(fields, state, moment)));
     const QString shown = plain(salesPreviewHtml(fields, state, moment));
@@ -212,7 +212,7 @@ void TestTaxSplit::halvesAddUpToTheGstBesideThem()
         fields.tax = exact("54.01");
         fields.grandTotal = exact("504.01");
         SalesPreviewState state = SalesPreviewState::initial(fields);
-        state.applyCompany(store(), std::nullopt);
+        state.applyCompany(taxStore(), std::nullopt);
         text = flatText(PdfReader(salesDocumentPdf(fields, state, QDateTime())));
     }
     QVERIFY2(text.contains(classRow), qPrintable(text));

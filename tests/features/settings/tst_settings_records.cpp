@@ -13,7 +13,7 @@ using namespace tessaro;
 
 namespace {
 
-QJsonObject parse(const QByteArray &text)
+QJsonObject parseRecord(const QByteArray &text)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -59,7 +59,7 @@ private slots:
 
 void TestSettingsRecords::companyReadsEveryKey()
 {
-    const CompanyProfile profile = CompanyProfile::fromJson(parse(R"({
+    const CompanyProfile profile = CompanyProfile::fromJson(parseRecord(R"({
         "id": "c-1", "name": "Sai Medicals", "businessType": "both", "code": "SAI-42",
         "gstNumber": "29ABCDE1234F1Z5", "panNumber": "ABCDE1234F", "address": "12 MG Road",
         "city": "Bengaluru", "state": "Karnataka", "pincode": "560001", "phone": "+91 98450 00000",
@@ -120,7 +120,7 @@ void TestSettingsRecords::companyBankKeys()
     QFETCH(QByteArray, json);
     QFETCH(QString, bankName);
     QFETCH(QString, bankAccountNo);
-    const CompanyProfile profile = CompanyProfile::fromJson(parse(json));
+    const CompanyProfile profile = CompanyProfile::fromJson(parseRecord(json));
     QCOMPARE(profile.bankName, bankName);
     QCOMPARE(profile.bankAccountNo, bankAccountNo);
 }
@@ -141,8 +141,8 @@ void TestSettingsRecords::companyIdInTextForm()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, id);
-    QCOMPARE(CompanyProfile::fromJson(parse(json)).id, id);
-    QCOMPARE(StaffUser::fromJson(parse(json)).id, id);
+    QCOMPARE(CompanyProfile::fromJson(parseRecord(json)).id, id);
+    QCOMPARE(StaffUser::fromJson(parseRecord(json)).id, id);
 }
 
 void TestSettingsRecords::companyDefaults()
@@ -152,7 +152,8 @@ void TestSettingsRecords::companyDefaults()
     QCOMPARE(fromEmpty, CompanyProfile());
     QVERIFY(fromEmpty.name.isEmpty());
 
-    const CompanyProfile fromNulls = CompanyProfile::fromJson(parse(R"({"name":null,"businessType":null})"));
+    const CompanyProfile fromNulls =
+        CompanyProfile::fromJson(parseRecord(R"({"name":null,"businessType":null})"));
     QCOMPARE(fromNulls.businessType, "pharmacy");
     QCOMPARE(fromNulls.name, "");
 }
@@ -194,7 +195,7 @@ void TestSettingsRecords::invoiceSettingsDefaults_data()
 void TestSettingsRecords::invoiceSettingsDefaults()
 {
     QFETCH(QByteArray, json);
-    const InvoiceSettings settings = InvoiceSettings::fromJson(parse(json));
+    const InvoiceSettings settings = InvoiceSettings::fromJson(parseRecord(json));
     QCOMPARE(settings.prefix, "INV");
     QCOMPARE(settings.termsAndConditions, "");
     QCOMPARE(settings.footerNote, "");
@@ -208,7 +209,8 @@ void TestSettingsRecords::invoiceSettingsDefaults()
 
 void TestSettingsRecords::invoiceSettingsRoundTrip()
 {
-    const QJsonObject json = parse(R"({"prefix":"SAI","termsAndConditions":"No returns","footerNote":"Thanks",
+    const QJsonObject json =
+        parseRecord(R"({"prefix":"SAI","termsAndConditions":"No returns","footerNote":"Thanks",
         "showDoctorName":false,"showBatchNumber":true,"showExpiry":false,"showGst":false,
         "autoPrintOnSave":false,"retailPrintFormat":"A4"})");
     const InvoiceSettings settings = InvoiceSettings::fromJson(json);
@@ -244,14 +246,14 @@ void TestSettingsRecords::warehouseLayout()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, racks);
-    QCOMPARE(racksText(WarehouseLayout::fromJson(parse(json))), racks);
+    QCOMPARE(racksText(WarehouseLayout::fromJson(parseRecord(json))), racks);
 }
 
 void TestSettingsRecords::warehouseLayoutToJson()
 {
     const WarehouseLayout layout({WarehouseRack("Cold", 2), WarehouseRack("A", 5)});
     const QJsonObject json = layout.toJson();
-    QCOMPARE(json, parse(R"({"racks":[{"name":"Cold","shelves":2},{"name":"A","shelves":5}]})"));
+    QCOMPARE(json, parseRecord(R"({"racks":[{"name":"Cold","shelves":2},{"name":"A","shelves":5}]})"));
     QCOMPARE(WarehouseLayout::fromJson(json), layout);
 }
 
@@ -284,7 +286,7 @@ void TestSettingsRecords::staffUser()
     QFETCH(QString, email);
     QFETCH(QString, role);
     QFETCH(bool, isActive);
-    const StaffUser user = StaffUser::fromJson(parse(json));
+    const StaffUser user = StaffUser::fromJson(parseRecord(json));
     QCOMPARE(user.fullName, fullName);
     QCOMPARE(user.email, email);
     QCOMPARE(user.role, role);
@@ -328,7 +330,7 @@ void TestSettingsRecords::mistypedValuesFailTheRecord()
     QFETCH(QString, record);
     QFETCH(QByteArray, json);
     QFETCH(QString, key);
-    const QJsonObject object = parse(json);
+    const QJsonObject object = parseRecord(json);
     std::optional<QString> failure;
     try {
         if (record == "company")

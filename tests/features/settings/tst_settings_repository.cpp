@@ -14,8 +14,6 @@
 using namespace tessaro;
 using namespace tessaro::test;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
 QJsonValue parse(const QByteArray &text)

@@ -33,7 +33,7 @@ using namespace tessaro::test::shell;
 
 namespace {
 
-QString report(const QString &page, const QStringList &faults)
+QString focusReport(const QString &page, const QStringList &faults)
 {
     return page + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
 }
@@ -135,9 +135,9 @@ void TestShellFocusWalk::everyPageCanBeWorkedByKeys()
     CounterShell s(role);
     QVERIFY(s.openPage(index));
     const QStringList empty = emptyTables(s.shell->currentPage());
-    QVERIFY2(empty.isEmpty(), qPrintable(report(s.pageName(), empty)));
+    QVERIFY2(empty.isEmpty(), qPrintable(focusReport(s.pageName(), empty)));
     const QStringList faults = walkFaults(s.shell.get());
-    QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
+    QVERIFY2(faults.isEmpty(), qPrintable(focusReport(s.pageName(), faults)));
 }
 
 void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys_data()
@@ -163,7 +163,7 @@ void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys()
         for (const QString &fault : emptyTables(s.shell->currentPage()) + walkFaults(s.shell.get()))
             faults << view + QStringLiteral(": ") + fault;
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
+    QVERIFY2(faults.isEmpty(), qPrintable(focusReport(s.pageName(), faults)));
 }
 
 void TestShellFocusWalk::everyDialogCanBeWorkedByKeys_data()
@@ -183,7 +183,7 @@ void TestShellFocusWalk::everyDialogCanBeWorkedByKeys()
     QWidget *first = QApplication::focusWidget();
     QVERIFY2(first && opened->isAncestorOf(first), qPrintable(describeWidget(first)));
     const QStringList faults = walkFaults(opened) + closeByKeysFaults(s.shell.get(), opened, s.shell.get());
-    QVERIFY2(faults.isEmpty(), qPrintable(report(dialog, faults)));
+    QVERIFY2(faults.isEmpty(), qPrintable(focusReport(dialog, faults)));
 }
 
 void TestShellFocusWalk::stockPaneCanBeWorkedByKeys_data()
@@ -211,7 +211,7 @@ void TestShellFocusWalk::stockPaneCanBeWorkedByKeys()
     QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
     settle();
     const QStringList faults = emptyTables(s.shell->currentPage()) + walkFaults(s.shell.get());
-    QVERIFY2(faults.isEmpty(), qPrintable(report(QStringLiteral("stock pane"), faults)));
+    QVERIFY2(faults.isEmpty(), qPrintable(focusReport(QStringLiteral("stock pane"), faults)));
     // A batch's return, asked and cancelled by keys, gives the keys back to the pane.
     QVERIFY(pressByKeys(pane, QStringLiteral("stockBatchReturn0")));
     QPointer<QDialog> asked = waitForDialog(s.shell.get(), QStringLiteral("supplierReturnDialog"));
@@ -219,7 +219,7 @@ void TestShellFocusWalk::stockPaneCanBeWorkedByKeys()
     QVERIFY(QTest::qWaitForWindowActive(asked));
     settle();
     const QStringList askedFaults = walkFaults(asked) + closeByKeysFaults(s.shell.get(), asked, pane);
-    QVERIFY2(askedFaults.isEmpty(), qPrintable(report(QStringLiteral("batch return"), askedFaults)));
+    QVERIFY2(askedFaults.isEmpty(), qPrintable(focusReport(QStringLiteral("batch return"), askedFaults)));
     // Esc in the pane closes it and leaves the keys on the table, not the sidebar.
     pane->findChild<QPushButton *>(QStringLiteral("stockPaneCloseButton"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -269,7 +269,7 @@ void TestShellFocusWalk::countersWithLinesCanBeWorkedByKeys()
     QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
     settle();
     const QStringList faults = walkFaults(s.shell.get());
-    QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
+    QVERIFY2(faults.isEmpty(), qPrintable(focusReport(s.pageName(), faults)));
     if (wholesale)
         return;
     // The held bills and the checkout, asked by keys and cancelled, give the keys back to
@@ -285,7 +285,7 @@ void TestShellFocusWalk::countersWithLinesCanBeWorkedByKeys()
         settle();
         QStringList askedFaults = walked ? walkFaults(asked) : QStringList();
         askedFaults += closeByKeysFaults(s.shell.get(), asked, s.shell->currentPage());
-        QVERIFY2(askedFaults.isEmpty(), qPrintable(report(dialog, askedFaults)));
+        QVERIFY2(askedFaults.isEmpty(), qPrintable(focusReport(dialog, askedFaults)));
     }
 }
 
@@ -375,7 +375,7 @@ void TestShellFocusWalk::requestDetailsOpenOnAFieldAndKeepTheKeysAfterApprove()
     QVERIFY2(first && opened->isAncestorOf(first) && first->objectName() == QStringLiteral("approvedQty0"),
              qPrintable(describeWidget(first)));
     const QStringList faults = walkFaults(opened);
-    QVERIFY2(faults.isEmpty(), qPrintable(report(QStringLiteral("Order Request Details"), faults)));
+    QVERIFY2(faults.isEmpty(), qPrintable(focusReport(QStringLiteral("Order Request Details"), faults)));
     s.fixture.server.setReply("PUT", api("/purchases/b2b-orders/201/respond"), dataReply(QJsonObject{{"id", 201}}));
     s.fixture.server.setReply("GET", api("/medicines"),
                               FakeReply::json(200, medicinePageReply({"Dolo 650"})));

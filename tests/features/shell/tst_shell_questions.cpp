@@ -44,7 +44,7 @@ QWidget *shownWidget(QWidget *window, const QString &name)
 }
 
 // Enter on the widget named `name`, as a keyboard user presses it.
-bool pressByKeys(QWidget *window, const QString &name)
+bool pressWidgetByKeys(QWidget *window, const QString &name)
 {
     QWidget *target = shownWidget(window, name);
     if (!target)
@@ -117,7 +117,7 @@ void TestShellQuestions::everyQuestionOpensOnItsSafeAnswer()
     for (const QString &name : presses) {
         QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
         QVERIFY(waitUntil([&] { return shownWidget(shell.get(), name) != nullptr; }));
-        QVERIFY2(pressByKeys(shell.get(), name), qPrintable(name));
+        QVERIFY2(pressWidgetByKeys(shell.get(), name), qPrintable(name));
     }
     QPointer<QDialog> asked = waitForDialog(shell.get(), dialog);
     QVERIFY(asked);

@@ -18,8 +18,6 @@
 using namespace tessaro;
 using namespace tessaro::test;
 
-Q_DECLARE_METATYPE(tessaro::test::FakeReply)
-
 namespace {
 
 // Records the addresses the dialog hands to the system instead of opening them.

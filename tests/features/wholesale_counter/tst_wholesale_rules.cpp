@@ -70,7 +70,6 @@ QList<qint64> ids(const QList<LookupItem> &items)
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(tessaro::ExpiryLevel)
 

@@ -186,6 +186,33 @@ struct ReadPage
     QList<Node> tables;
 };
 
+// Files a shown object of a page or dialog under its tables or its controls; false,
+// with `why` set, when it is a busy indicator: what it stands over is still loading.
+bool takeShown(ScreenReader &reader, const Node &node, ReadPage &read, QString *why)
+{
+    const QString role = reader.roleName(node);
+    if (busyRoles.contains(role)) {
+        if (!reader.isBusyIndicator(node))
+            return true;
+        *why = QStringLiteral("it still shows ") + reader.described(node);
+        return false;
+    }
+    if (role == tableRole)
+        read.tables.append(node);
+    else if (role != pagesRole)
+        read.controls.append(node);
+    return true;
+}
+
+// Each fault on a line of its own, since a failure's message is cut short; the count
+// and the first, for that message.
+QString toldFaults(const QStringList &faults)
+{
+    for (const QString &fault : faults)
+        qWarning("%s", qPrintable(fault));
+    return QStringLiteral("%1 faults, the first: %2").arg(QString::number(faults.size()), faults.value(0));
+}
+
 } // namespace
 
 // What a clerk who cannot see the screen hears from Orca: the real client under a
@@ -248,17 +275,8 @@ std::optional<ReadPage> TestScreenReader::readShownPage(ScreenReader &reader, co
                             read.page = child;
                     }
                     inPage = true;
-                } else if (!inPage) {
-                    continue;
-                } else if (busyRoles.contains(role)) {
-                    if (!reader.isBusyIndicator(node))
-                        continue;
-                    *why = QStringLiteral("it still shows ") + reader.described(node);
+                } else if (inPage && !takeShown(reader, node, read, why)) {
                     return false;
-                } else if (role == tableRole) {
-                    read.tables.append(node);
-                } else if (role != pagesRole) {
-                    read.controls.append(node);
                 }
             }
             *why = read.page.isNull()
@@ -285,17 +303,8 @@ std::optional<ReadPage> TestScreenReader::readShownDialog(ScreenReader &reader, 
             }
             read.page = dialogs.last();
             for (const Node &node : reader.shownIn(read.page, walkedRoles + busyRoles)) {
-                const QString role = reader.roleName(node);
-                if (busyRoles.contains(role)) {
-                    if (!reader.isBusyIndicator(node))
-                        continue;
-                    *why = QStringLiteral("it still shows ") + reader.described(node);
+                if (!takeShown(reader, node, read, why))
                     return false;
-                }
-                if (role == tableRole)
-                    read.tables.append(node);
-                else if (role != pagesRole)
-                    read.controls.append(node);
             }
             *why = QStringLiteral("it shows no control: ") + reader.described(read.page);
             return !read.controls.isEmpty();
@@ -591,13 +600,7 @@ void TestScreenReader::everyPageIsHeardAsItIsShown()
     }
     qInfo("%s: %d pages heard in %lld ms", qPrintable(businessType), int(PageRegistry::count()),
           took.elapsed());
-    // Each on a line of its own: a failure's message is cut short.
-    for (const QString &fault : std::as_const(faults))
-        qWarning("%s", qPrintable(fault));
-    QVERIFY2(
-        faults.isEmpty(),
-        qPrintable(
-            QStringLiteral("%1 faults, the first: %2").arg(QString::number(faults.size()), faults.value(0))));
+    QVERIFY2(faults.isEmpty(), qPrintable(toldFaults(faults)));
     QVERIFY2(read.client->isRunning(), qPrintable(read.client->output()));
 }
 
@@ -633,17 +636,7 @@ void TestScreenReader::everyDialogIsHeardAsItIsShown()
     QVERIFY2(read.start(_display, businessType, &error), qPrintable(error));
     ScreenReader &reader = read.reader;
     // Every customer owes an invoice, so that a payment has one to settle.
-    for (int id : {11, 12, 13}) {
-        read.server.setReply(
-            "GET", api(QStringLiteral("/customers/%1/ledger").arg(id)),
-            shell::dataReply(QJsonObject{{"summary", QJsonObject{{"totalSales", 1200}}},
-                                         {"timeline", QJsonArray{QJsonObject{{"id", 70},
-                                                                             {"type", "invoice"},
-                                                                             {"amount", 1200},
-                                                                             {"date", "2026-12-14T09:00:00Z"},
-                                                                             {"number", "INV-0070"},
-                                                                             {"status", "unpaid"}}}}}));
-    }
+    shell::scriptOwedLedgers(read.server);
     QStringList walked;
     QVERIFY2(read.tabTo(QStringLiteral("Tab"), page, &walked), qPrintable(walked.join(QStringLiteral(", "))));
     QVERIFY(read.client->keys(QStringLiteral("Return")));
@@ -674,12 +667,7 @@ void TestScreenReader::everyDialogIsHeardAsItIsShown()
     QVERIFY2(dialog, qPrintable(why));
     bool movedIn = false;
     const QStringList faults = shownFaults(read, *dialog, &movedIn);
-    for (const QString &fault : faults)
-        qWarning("%s", qPrintable(fault));
-    QVERIFY2(
-        faults.isEmpty(),
-        qPrintable(
-            QStringLiteral("%1 faults, the first: %2").arg(QString::number(faults.size()), faults.value(0))));
+    QVERIFY2(faults.isEmpty(), qPrintable(toldFaults(faults)));
     QVERIFY2(read.client->isRunning(), qPrintable(read.client->output()));
 }
 

@@ -28,6 +28,20 @@ inline void settle()
     QCoreApplication::processEvents();
 }
 
+// Every customer's ledger owes one invoice, so that a payment has one to settle.
+inline void scriptOwedLedgers(FakeHttpServer &server)
+{
+    const QJsonObject ledger{{"summary", QJsonObject{{"totalSales", 1200}}},
+                             {"timeline", QJsonArray{QJsonObject{{"id", 70},
+                                                                 {"type", "invoice"},
+                                                                 {"amount", 1200},
+                                                                 {"date", "2026-12-14T09:00:00Z"},
+                                                                 {"number", "INV-0070"},
+                                                                 {"status", "unpaid"}}}}};
+    for (int id : {11, 12, 13})
+        server.setReply("GET", api(QStringLiteral("/customers/%1/ledger").arg(id)), dataReply(ledger));
+}
+
 // The pages' usual replies with a row in every table, and every customer's ledger,
 // read when one is chosen.
 inline void scriptWalkReplies(FakeHttpServer &server)

@@ -336,19 +336,6 @@ QString report(const QString &where, const QStringList &faults)
     return where + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
 }
 
-// The ledger of a customer who owes one invoice.
-FakeReply owingLedger()
-{
-    return dataReply(QJsonObject{
-        {"summary", QJsonObject{{"totalSales", 1200}}},
-        {"timeline", QJsonArray{QJsonObject{{"id", 70},
-                                            {"type", "invoice"},
-                                            {"amount", 1200},
-                                            {"date", "2026-12-14T09:00:00Z"},
-                                            {"number", "INV-0070"},
-                                            {"status", "unpaid"}}}}});
-}
-
 // Two of each row laid out by hand (an order's card, a printer's tile), so that the
 // buttons repeated in them are there to be told apart.
 void scriptSecondRows(FakeHttpServer &server)
@@ -424,10 +411,7 @@ void TestShellAccessibleNames::everyDialogNamesItsBoxes()
     QFETCH(QString, dialog);
     CounterShell s;
     if (QByteArray(QTest::currentDataTag()).contains("owed")) {
-        s.moreReplies = [](FakeHttpServer &server) {
-            for (int id : {11, 12, 13})
-                server.setReply("GET", api(QStringLiteral("/customers/%1/ledger").arg(id)), owingLedger());
-        };
+        s.moreReplies = scriptOwedLedgers;
     }
     QPointer<QDialog> opened = s.openDialog(page, presses, dialog);
     QVERIFY(opened);

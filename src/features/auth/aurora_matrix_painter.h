@@ -55,6 +55,9 @@ public:
     static void drawSmoothLayer(QPainter &painter, const QImage &layer);
     // The ground under the bands: a plain diagonal gradient across (0, 0, size).
     static QLinearGradient ground(const QSizeF &size);
+    // The ground alone over (0, 0, size), as a fill with ground() paints it, for the
+    // first frame: its rows are copied from one row worked out once.
+    static void paintGround(QPainter &painter, const QSizeF &size);
     void paintParticles(QPainter &painter, const QSizeF &size) const;
 
     // Geometry, for the painting and for checks.

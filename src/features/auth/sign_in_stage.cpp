@@ -275,7 +275,7 @@ void SignInStage::drawBackground(QPainter *painter, const QRectF &)
     painter->resetTransform();
     const QSizeF area = viewport()->size();
     if (_plainBackdrop) {
-        painter->fillRect(QRectF(QPointF(0, 0), area), AuroraMatrixPainter::ground(area));
+        AuroraMatrixPainter::paintGround(*painter, area);
         painter->restore();
         if (!_joinQueued) {
             // Queued: it runs once this frame has gone to the screen.

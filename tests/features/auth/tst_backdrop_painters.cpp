@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <QImage>
 #include <QPainter>
@@ -50,6 +52,8 @@ private slots:
     void bandOutlineRunsAlongTheWave();
     void cachedSmoothLayerPaintsTheSamePixels_data();
     void cachedSmoothLayerPaintsTheSamePixels();
+    void groundFromOneRowIsTheFill_data();
+    void groundFromOneRowIsTheFill();
     void smoothLayerIsWorkedOutOnlyWhenItChanges();
     void keptLayersArePackedWithoutLoss();
     void layerOnShowIsNeitherPackedNorUnpackedAgain();
@@ -256,6 +260,54 @@ void TestBackdropPainters::cachedSmoothLayerPaintsTheSamePixels()
         aurora.paintParticles(p, QSizeF(size));
     }
     QCOMPARE(cached, direct);
+}
+
+void TestBackdropPainters::groundFromOneRowIsTheFill_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<qreal>("devicePixelRatio");
+    QTest::newRow("1366x768") << QSize(1366, 768) << QImage::Format_RGB32 << qreal(1);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QImage::Format_RGB32 << qreal(1);
+    QTest::newRow("taller than wide") << QSize(300, 1100) << QImage::Format_RGB32 << qreal(1);
+    QTest::newRow("one row") << QSize(700, 1) << QImage::Format_RGB32 << qreal(1);
+    QTest::newRow("premultiplied") << QSize(800, 600) << QImage::Format_ARGB32_Premultiplied << qreal(1);
+    QTest::newRow("scaled screen") << QSize(683, 384) << QImage::Format_RGB32 << qreal(2);
+}
+
+// The first frame's ground is the gradient's fill, each channel within one level of it
+// where a row's shift, rounded to a whole pixel, falls beside a step of the gradient.
+void TestBackdropPainters::groundFromOneRowIsTheFill()
+{
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    QFETCH(qreal, devicePixelRatio);
+    const auto paintedBy = [&](const std::function<void(QPainter &)> &paint) {
+        QImage image(size * devicePixelRatio, format);
+        image.setDevicePixelRatio(devicePixelRatio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paint(painter);
+        return image;
+    };
+    const QImage filled = paintedBy([&](QPainter &p) {
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), AuroraMatrixPainter::ground(QSizeF(size)));
+    });
+    const QImage copied = paintedBy([&](QPainter &p) { AuroraMatrixPainter::paintGround(p, QSizeF(size)); });
+    int furthest = 0;
+    for (int y = 0; y < filled.height(); ++y) {
+        const auto *expected = reinterpret_cast<const QRgb *>(filled.constScanLine(y));
+        const auto *actual = reinterpret_cast<const QRgb *>(copied.constScanLine(y));
+        for (int x = 0; x < filled.width(); ++x) {
+            furthest = std::max({furthest, std::abs(qRed(expected[x]) - qRed(actual[x])),
+                                 std::abs(qGreen(expected[x]) - qGreen(actual[x])),
+                                 std::abs(qBlue(expected[x]) - qBlue(actual[x])),
+                                 std::abs(qAlpha(expected[x]) - qAlpha(actual[x]))});
+        }
+    }
+    QVERIFY2(furthest <= 1, qPrintable(QStringLiteral("a channel %1 levels from the fill").arg(furthest)));
+    // The row every other is copied from is the fill's own.
+    QCOMPARE(copied.copy(0, 0, copied.width(), 1), filled.copy(0, 0, filled.width(), 1));
 }
 
 void TestBackdropPainters::smoothLayerIsWorkedOutOnlyWhenItChanges()

@@ -1,0 +1,63 @@
+#include "features/session/session_leaving.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "features/session/signed_in_session.h"
+#include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/pending_booking_prompt.h"
+
+namespace tessaro {
+
+SessionLeaving::SessionLeaving(SignedInSession &session, QObject *parent)
+    : QObject(parent)
+    , _session(session)
+{}
+
+SessionLeaving::~SessionLeaving()
+{
+    // A session that ended meanwhile is no longer the clerk's to leave: its question
+    // goes unanswered.
+    if (QDialog *question = _question.data()) {
+        _question = nullptr;
+        question->reject();
+    }
+}
+
+QCoro::Task<SessionLeaving::Answer> SessionLeaving::ask(QWidget *parent, Leaving leaving)
+{
+    if (_asking)
+        co_return Answer::alreadyAsking;
+    QPointer<SessionLeaving> self(this);
+    QPointer<QWidget> over(parent);
+    _asking = true;
+    // The count is bounded, but on a busy disk the clerk sees it take its time.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const WaitingWork work = co_await _session.waitingWork();
+    QGuiApplication::restoreOverrideCursor();
+    if (!self)
+        co_return Answer::ended;
+    _question = over ? leavingQuestion(over, leaving, work) : nullptr;
+    if (!_question) {
+        _asking = false;
+        co_return over ? Answer::leave : Answer::stay;
+    }
+    // The clerk who stays may ask again at once, before the answer reaches the caller;
+    // one who goes is on the way out, and nothing else asks meanwhile.
+    connect(_question, &QDialog::finished, this, [this](int outcome) {
+        if (outcome != QDialog::Accepted)
+            _asking = false;
+    });
+    QPointer<QDialog> question = _question;
+    const int outcome = co_await awaitDialogOutcome(question);
+    if (question)
+        question->deleteLater();
+    if (!self)
+        co_return Answer::stay;
+    _asking = false;
+    co_return outcome == QDialog::Accepted ? Answer::leave : Answer::stay;
+}
+
+} // namespace tessaro

@@ -16,16 +16,6 @@ SessionLeaving::SessionLeaving(SignedInSession &session, QObject *parent)
     , _session(session)
 {}
 
-SessionLeaving::~SessionLeaving()
-{
-    // A session that ended meanwhile is no longer the clerk's to leave: its question
-    // goes unanswered.
-    if (QDialog *question = _question.data()) {
-        _question = nullptr;
-        question->reject();
-    }
-}
-
 QCoro::Task<SessionLeaving::Answer> SessionLeaving::ask(QWidget *parent, Leaving leaving)
 {
     if (_asking)
@@ -39,21 +29,21 @@ QCoro::Task<SessionLeaving::Answer> SessionLeaving::ask(QWidget *parent, Leaving
     QGuiApplication::restoreOverrideCursor();
     if (!self)
         co_return Answer::ended;
-    _question = over ? leavingQuestion(over, leaving, work) : nullptr;
-    if (!_question) {
+    QPointer<QDialog> question = over ? leavingQuestion(over, leaving, work) : nullptr;
+    if (!question) {
         _asking = false;
         co_return over ? Answer::leave : Answer::stay;
     }
     // The clerk who stays may ask again at once, before the answer reaches the caller;
     // one who goes is on the way out, and nothing else asks meanwhile.
-    connect(_question, &QDialog::finished, this, [this](int outcome) {
+    connect(question, &QDialog::finished, this, [this](int outcome) {
         if (outcome != QDialog::Accepted)
             _asking = false;
     });
-    QPointer<QDialog> question = _question;
     const int outcome = co_await awaitDialogOutcome(question);
     if (question)
         question->deleteLater();
+    // The session's questions go with it, unanswered (see closeSessionDialogs).
     if (!self)
         co_return Answer::stay;
     _asking = false;

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
-class QDialog;
 class QWidget;
 
 namespace tessaro {
@@ -37,7 +35,6 @@ public:
     };
 
     explicit SessionLeaving(SignedInSession &session, QObject *parent = nullptr);
-    ~SessionLeaving() override;
 
     // Counts, then asks over `parent` when anything waits, in the words of `leaving`.
     QCoro::Task<Answer> ask(QWidget *parent, Leaving leaving);
@@ -46,7 +43,6 @@ private:
     SignedInSession &_session;
     // From a leaving asked for until its answer (or the clerk's "stay").
     bool _asking = false;
-    QPointer<QDialog> _question;
 };
 
 } // namespace tessaro

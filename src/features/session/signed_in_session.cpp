@@ -68,7 +68,11 @@ QCoro::Task<std::optional<int>> countWithin(QCoro::Task<int> count, std::chrono:
     auto first = std::make_shared<QPromise<std::optional<int>>>();
     first->start();
     QFuture<std::optional<int>> answer = first->future();
-    QTimer::singleShot(bound, [first] { settle(first, std::nullopt); });
+    // Goes with this frame once the answer is in: no timer outlives the count.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &limit, [first] { settle(first, std::nullopt); });
+    limit.start(bound);
     settleWhenCounted(std::move(count), first);
     co_return co_await answer;
 }

@@ -234,6 +234,7 @@ private slots:
     void oneLeavingAtATime_data();
     void oneLeavingAtATime();
     void aSessionThatEndsTakesItsQuestion();
+    void aSignOutRightAfterStayingIsOneLeavingToo();
     void theRealClientAsksBeforeItEnds();
 };
 
@@ -455,6 +456,31 @@ void TestHostWindow::aSessionThatEndsTakesItsQuestion()
     QVERIFY(client.window->isVisible());
     QVERIFY(client.questions().isEmpty());
     QVERIFY(client.window->close());
+}
+
+// "Stay signed in" and "Sign out" again at once, before the first answer reached the
+// sidebar: the second sign-out, still counting, is the one leaving, and a close
+// meanwhile asks nothing.
+void TestHostWindow::aSignOutRightAfterStayingIsOneLeavingToo()
+{
+    ClosingWindow client;
+    QVERIFY(!leave(client, Left::bills).isEmpty());
+    client.askToLeave(Way::signOut);
+    QVERIFY(waitUntil([&] { return client.leavingQuestions() == QStringList{"signOutPendingDialog"}; }));
+    QPointer<QDialog> asked = client.window->findChild<QDialog *>("signOutPendingDialog");
+    HeldDatabase held(client.env.db());
+    QVERIFY(held.reached());
+
+    shell::press(asked, "staySignedInButton");
+    client.askToLeave(Way::signOut);
+    // The first answer has reached the sidebar once its question is gone.
+    QVERIFY(waitUntil([&] { return !asked; }));
+    client.askToLeave(Way::close);
+    held.release();
+    QVERIFY(waitUntil([&] { return !client.leavingQuestions().isEmpty(); }));
+    // A count of the close, had it started, is in by now.
+    client.env.drain();
+    QCOMPARE(client.leavingQuestions(), QStringList{"signOutPendingDialog"});
 }
 
 // Through the window system, on the real client at the counter's size: the window

@@ -1,5 +1,8 @@
 #include "features/session/session_leaving.h"
 
+#include <memory>
+#include <utility>
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
@@ -35,10 +38,16 @@ QCoro::Task<SessionLeaving::Answer> SessionLeaving::ask(QWidget *parent, Leaving
         co_return over ? Answer::leave : Answer::stay;
     }
     // The clerk who stays may ask again at once, before the answer reaches the caller;
-    // one who goes is on the way out, and nothing else asks meanwhile.
-    connect(question, &QDialog::finished, this, [this](int outcome) {
-        if (outcome != QDialog::Accepted)
+    // one who goes is on the way out, and nothing else asks meanwhile. Done once: a
+    // leaving asked for right after a "stay" is guarded in its turn.
+    auto done = std::make_shared<bool>(false);
+    const auto finish = [this, done] {
+        if (!std::exchange(*done, true))
             _asking = false;
+    };
+    connect(question, &QDialog::finished, this, [finish](int outcome) {
+        if (outcome != QDialog::Accepted)
+            finish();
     });
     const int outcome = co_await awaitDialogOutcome(question);
     if (question)
@@ -46,7 +55,7 @@ QCoro::Task<SessionLeaving::Answer> SessionLeaving::ask(QWidget *parent, Leaving
     // The session's questions go with it, unanswered (see closeSessionDialogs).
     if (!self)
         co_return Answer::stay;
-    _asking = false;
+    finish();
     co_return outcome == QDialog::Accepted ? Answer::leave : Answer::stay;
 }
 

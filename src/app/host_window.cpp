@@ -11,6 +11,7 @@
 
 #include "app/client_files.h"
 #include "app/window_channel.h"
+#include "features/session/session_leaving.h"
 #include "features/session/signed_in_session.h"
 #include "shared/widgets/pending_booking_prompt.h"
 
@@ -61,10 +62,10 @@ void HostWindow::closeEvent(QCloseEvent *event)
     SignedInSession *session = _app->signedInSession();
     if (session && isVisible() && !std::exchange(_closeAnswered, false)) {
         // What waits is counted on the database thread: the window stays open until the
-        // count, and the clerk's answer when anything waits, are in.
+        // count, and the clerk's answer when anything waits, are in. A close while this
+        // one or a sign-out is counting or asking asks nothing: the open question stays.
         event->ignore();
-        if (!_askingToClose)
-            closeWhenAnswered(*session);
+        closeWhenAnswered(*session);
         return;
     }
     _closeAnswered = false;
@@ -75,23 +76,19 @@ void HostWindow::closeEvent(QCloseEvent *event)
 QCoro::Task<void> HostWindow::closeWhenAnswered(SignedInSession &session)
 {
     QPointer<HostWindow> self(this);
-    QPointer<SignedInSession> asked(&session);
-    _askingToClose = true;
-    const WaitingWork work = co_await session.waitingWork();
-    // A session that ended meanwhile leaves the sign-in screen, which closes at once.
-    const bool closing = !self || !asked || co_await confirmLeaving(this, Leaving::Close, work);
-    if (!self)
+    const SessionLeaving::Answer answer = co_await session.leaving().ask(this, Leaving::Close);
+    // A session that ended before it was asked about leaves the sign-in screen, which
+    // closes at once.
+    if (!self || (answer != SessionLeaving::Answer::leave && answer != SessionLeaving::Answer::ended))
         co_return;
-    _askingToClose = false;
-    if (!closing)
-        co_return;
-    // Closed from the event loop, never from inside the close event that asked: a count
-    // that is in before its await (nothing waiting) ends this before that event returns.
+    // Answered: a close the clerk asks for again before the one below is the real one.
+    _closeAnswered = true;
+    // Closed from the event loop, never from inside the close event that asked.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            _closeAnswered = true;
-            close();
+            if (isVisible())
+                close();
         },
         Qt::QueuedConnection);
 }

@@ -13,7 +13,7 @@ class SignedInSession;
 
 // The native window that hosts the client. It answers the window channel's
 // "setWindowTitle" by setting its caption. Closed while signed in, it first asks what a
-// sign-out asks (see confirmLeaving), and closes only when the clerk says so or nothing
+// sign-out asks (see SessionLeaving), and closes only when the clerk says so or nothing
 // waits; on the sign-in and terms screens it closes at once.
 class HostWindow : public QMainWindow
 {
@@ -40,8 +40,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    // Gathers what `session` leaves waiting, asks when anything does, and closes the
-    // window for real when the clerk answers "Close" or nothing waits.
+    // Leaves `session` its one way (see SessionLeaving), and closes the window for real
+    // when the clerk answers "Close" or nothing waits.
     QCoro::Task<void> closeWhenAnswered(SignedInSession &session);
     void rememberGeometry();
     // The window asks its content's least width, but never more than its screen has:
@@ -51,9 +51,6 @@ private:
 
     ProviderContainer &_container;
     TessaroApp *_app;
-    // From a close asked for while signed in until the clerk's answer: a second close
-    // meanwhile asks nothing again.
-    bool _askingToClose = false;
     // The clerk's "Close" (or nothing waiting): the next close event is the real one.
     bool _closeAnswered = false;
 };

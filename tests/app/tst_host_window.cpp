@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QDialog>
@@ -6,6 +7,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -23,11 +25,14 @@
 #include "features/refused_bills/bill_standing_state.h"
 #include "features/session/signed_in_session.h"
 #include "features/shell/shell_screen.h"
+#include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/navigator.h"
 #include "support/async.h"
 #include "support/client_database_file.h"
 #include "support/damaged_database.h"
+#include "support/held_database.h"
+#include "support/log_capture.h"
 #include "support/real_client.h"
 #include "support/replies_settled.h"
 #include "support/screen_twin.h"
@@ -49,9 +54,21 @@ enum class Left {
     nothing,
 };
 
+// The two roads out of a signed-in session.
+enum class Way {
+    signOut,
+    close,
+};
+
 const QString queueTable = QStringLiteral("offline_sync_queue");
 // Where the queue is moved to so that SQLite cannot find it: the count fails.
 const QString queueOutOfReach = QStringLiteral("queue_out_of_reach");
+
+QString focusedName()
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
+}
 
 // A signed-in client in its own window at the counter's size. The session's background
 // rounds find no network, so the rows a test writes stay as it wrote them.
@@ -83,6 +100,46 @@ struct ClosingWindowParts : ServedFixture
                 shown << dialog;
         }
         return shown;
+    }
+
+    // The questions about leaving the session, a close's and a sign-out's, open over the
+    // window, by name.
+    QStringList leavingQuestions() const
+    {
+        QStringList shown;
+        for (QDialog *dialog : window->findChildren<QDialog *>()) {
+            if (dialog->isVisible()
+                && (dialog->objectName() == "closePendingDialog"
+                    || dialog->objectName() == "signOutPendingDialog"))
+                shown << dialog->objectName();
+        }
+        return shown;
+    }
+
+    // Asks to leave the session `way`, as the clerk does.
+    void askToLeave(Way way)
+    {
+        if (way == Way::close) {
+            QVERIFY(!window->close());
+            return;
+        }
+        auto *sidebar = window->findChild<ShellSidebar *>();
+        QVERIFY(sidebar);
+        sidebar->signOutButton()->click();
+    }
+
+    // "Keep working", where the keys start: the question goes, and the window, the
+    // session and the rows of `table` stay as they were.
+    void keepWorking(const QPointer<QDialog> &asked, const QString &table, const QStringList &before)
+    {
+        QVERIFY(waitUntil([] { return focusedName() == "keepWorkingButton"; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The question goes once its answer is taken.
+        QVERIFY(waitUntil([&] { return !asked; }));
+        QVERIFY(window->isVisible());
+        QVERIFY(signedIn());
+        QVERIFY(session());
+        QCOMPARE(rows(table), before);
     }
 
     // Each row of `table` as "reference status".
@@ -157,15 +214,10 @@ QString leave(ClosingWindow &client, Left left)
     return queueTable;
 }
 
-QString focusedName()
-{
-    const QWidget *focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QString();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Left)
+Q_DECLARE_METATYPE(Way)
 
 class TestHostWindow : public QObject
 {
@@ -178,6 +230,11 @@ private slots:
     void closingAsksWhatSigningOutAsks();
     void theSignInScreenClosesAtOnce();
     void aWindowThatGoesWhileAskingTakesTheQuestion();
+    void aCountHeldPastItsBoundAsksAsIfBillsMayWait();
+    void oneLeavingAtATime_data();
+    void oneLeavingAtATime();
+    void aSessionThatEndsTakesItsQuestion();
+    void aSignOutRightAfterStayingIsOneLeavingToo();
     void theRealClientAsksBeforeItEnds();
 };
 
@@ -250,13 +307,9 @@ void TestHostWindow::closingAsksWhatSigningOutAsks()
     QVERIFY(client.questions().first() == asked);
     QVERIFY(!QSettings().contains(HostWindow::geometryKey()));
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    // The question goes once its answer is taken.
-    QVERIFY(waitUntil([&] { return !asked; }));
-    QVERIFY(client.window->isVisible());
-    QVERIFY(client.signedIn());
-    QVERIFY(client.session());
-    QCOMPARE(client.rows(table), rows);
+    client.keepWorking(asked, table, rows);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!QSettings().contains(HostWindow::geometryKey()));
 
     QVERIFY(!client.window->close());
@@ -299,6 +352,135 @@ void TestHostWindow::aWindowThatGoesWhileAskingTakesTheQuestion()
     QVERIFY(!asked);
     client.env.drain();
     QVERIFY(!QSettings().contains(HostWindow::geometryKey()));
+}
+
+// A count the database thread holds past its bound is a count that failed: the clerk
+// is asked, while the thread is still held, as if bills may wait, and a second close
+// meanwhile counts nothing more. The count's late answer changes nothing: the one
+// question stays as it was, and a close still asks nothing more. "Keep working" keeps
+// the window, the session and every row.
+void TestHostWindow::aCountHeldPastItsBoundAsksAsIfBillsMayWait()
+{
+    ClosingWindow client;
+    const QString table = leave(client, Left::bills);
+    QVERIFY(!table.isEmpty());
+    QApplication::setActiveWindow(client.window.get());
+    const QStringList rows = client.rows(table);
+    LogCapture log;
+    HeldDatabase held(client.env.db());
+    QVERIFY(held.reached());
+
+    QVERIFY(!client.window->close());
+    QVERIFY(!client.window->close());
+    QVERIFY(waitUntil([&] { return !client.questions().isEmpty(); }));
+    QCOMPARE(client.questions().size(), 1);
+    QPointer<QDialog> asked = client.questions().first();
+    QCOMPARE(asked->accessibleName(), "Close with bills waiting?");
+    const QString text = asked->findChild<QLabel *>("alertMessage")->text();
+    QVERIFY2(text.startsWith("\u2022 The bills waiting for the server could not be counted on this computer: "
+                             "some may be waiting."),
+             qPrintable(text));
+
+    held.release();
+    QVERIFY(
+        waitUntil([&] { return log.hasLineStartingWith("DEBUG: Waiting bills counted after their bound"); }));
+    QVERIFY(!client.window->close());
+    client.env.drain();
+    QCOMPARE(client.questions().size(), 1);
+    QVERIFY(client.questions().first() == asked);
+    QCOMPARE(asked->findChild<QLabel *>("alertMessage")->text(), text);
+    client.keepWorking(asked, table, rows);
+}
+
+void TestHostWindow::oneLeavingAtATime_data()
+{
+    QTest::addColumn<Way>("first");
+    QTest::addColumn<bool>("whileCounting");
+    QTest::newRow("close during the sign-out's question") << Way::signOut << false;
+    QTest::newRow("close during the sign-out's count") << Way::signOut << true;
+    QTest::newRow("sign-out during the close's question") << Way::close << false;
+    QTest::newRow("sign-out during the close's count") << Way::close << true;
+}
+
+// While one way out of the session counts or asks, the other asks nothing: one
+// question, the first one's, whose "stay" keeps the window and the session.
+void TestHostWindow::oneLeavingAtATime()
+{
+    QFETCH(Way, first);
+    QFETCH(bool, whileCounting);
+    ClosingWindow client;
+    QVERIFY(!leave(client, Left::bills).isEmpty());
+    QApplication::setActiveWindow(client.window.get());
+    const QString firstQuestion = first == Way::close ? "closePendingDialog" : "signOutPendingDialog";
+    std::optional<HeldDatabase> held;
+    if (whileCounting) {
+        held.emplace(client.env.db());
+        QVERIFY(held->reached());
+    }
+
+    client.askToLeave(first);
+    if (!whileCounting)
+        QVERIFY(waitUntil([&] { return client.leavingQuestions() == QStringList{firstQuestion}; }));
+    client.askToLeave(first == Way::close ? Way::signOut : Way::close);
+    if (held)
+        held->release();
+    QVERIFY(waitUntil([&] { return !client.leavingQuestions().isEmpty(); }));
+    // A count of the second, had it started, is in by now.
+    client.env.drain();
+    QCOMPARE(client.leavingQuestions(), QStringList{firstQuestion});
+
+    auto *asked = client.window->findChild<QDialog *>(firstQuestion);
+    shell::press(asked, first == Way::close ? "keepWorkingButton" : "staySignedInButton");
+    QVERIFY(waitUntil([&] { return client.leavingQuestions().isEmpty(); }));
+    client.env.drain();
+    QVERIFY(client.leavingQuestions().isEmpty());
+    QVERIFY(client.window->isVisible());
+    QVERIFY(client.signedIn());
+    QVERIFY(client.session());
+}
+
+// A session that ends while the clerk is asked about leaving it (it expired, or was
+// signed out elsewhere) is no longer the clerk's to leave: its question goes, and the
+// window stays, unanswered, on the sign-in screen, which then closes at once.
+void TestHostWindow::aSessionThatEndsTakesItsQuestion()
+{
+    ClosingWindow client;
+    QVERIFY(!leave(client, Left::bills).isEmpty());
+    QVERIFY(!client.window->close());
+    QVERIFY(waitUntil([&] { return !client.questions().isEmpty(); }));
+    QPointer<QDialog> asked = client.questions().first();
+
+    await(client.env.container().read(authStateProvider).logout());
+    QVERIFY(waitUntil([&] { return !asked && !client.session(); }));
+    client.env.drain();
+    QVERIFY(client.window->isVisible());
+    QVERIFY(client.questions().isEmpty());
+    QVERIFY(client.window->close());
+}
+
+// "Stay signed in" and "Sign out" again at once, before the first answer reached the
+// sidebar: the second sign-out, still counting, is the one leaving, and a close
+// meanwhile asks nothing.
+void TestHostWindow::aSignOutRightAfterStayingIsOneLeavingToo()
+{
+    ClosingWindow client;
+    QVERIFY(!leave(client, Left::bills).isEmpty());
+    client.askToLeave(Way::signOut);
+    QVERIFY(waitUntil([&] { return client.leavingQuestions() == QStringList{"signOutPendingDialog"}; }));
+    QPointer<QDialog> asked = client.window->findChild<QDialog *>("signOutPendingDialog");
+    HeldDatabase held(client.env.db());
+    QVERIFY(held.reached());
+
+    shell::press(asked, "staySignedInButton");
+    client.askToLeave(Way::signOut);
+    // The first answer has reached the sidebar once its question is gone.
+    QVERIFY(waitUntil([&] { return !asked; }));
+    client.askToLeave(Way::close);
+    held.release();
+    QVERIFY(waitUntil([&] { return !client.leavingQuestions().isEmpty(); }));
+    // A count of the close, had it started, is in by now.
+    client.env.drain();
+    QCOMPARE(client.leavingQuestions(), QStringList{"signOutPendingDialog"});
 }
 
 // Through the window system, on the real client at the counter's size: the window

@@ -1,6 +1,15 @@
 #include "features/session/signed_in_session.h"
 
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
+#include <QTimer>
+
+#include <qcoro/qcorofuture.h>
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
@@ -15,6 +24,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/session/kept_bookings_notice.h"
 #include "features/session/page_registry.h"
+#include "features/session/session_leaving.h"
 #include "features/session/shell_state.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 
@@ -23,6 +33,49 @@ namespace tessaro {
 namespace {
 
 constexpr int refreshNoticeMs = 700;
+
+using FirstCount = std::shared_ptr<QPromise<std::optional<int>>>;
+
+// The first of a count, its failure and its bound to come settles `first`; whatever
+// comes after is dropped.
+void settle(const FirstCount &first, std::optional<int> count, std::exception_ptr failure = {})
+{
+    if (first->future().isFinished())
+        return;
+    if (failure)
+        first->setException(failure);
+    else
+        first->addResult(count);
+    first->finish();
+}
+
+QCoro::Task<void> settleWhenCounted(QCoro::Task<int> count, FirstCount first)
+{
+    try {
+        const int counted = co_await std::move(count);
+        if (first->future().isFinished())
+            debugLine(QStringLiteral("DEBUG: Waiting bills counted after their bound; dropped"));
+        settle(first, counted);
+    } catch (...) {
+        settle(first, std::nullopt, std::current_exception());
+    }
+}
+
+// `count`'s answer, or none once `bound` has passed without it. The count runs on to
+// its end on the database thread, and its late answer is dropped.
+QCoro::Task<std::optional<int>> countWithin(QCoro::Task<int> count, std::chrono::milliseconds bound)
+{
+    auto first = std::make_shared<QPromise<std::optional<int>>>();
+    first->start();
+    QFuture<std::optional<int>> answer = first->future();
+    // Goes with this frame once the answer is in: no timer outlives the count.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &limit, [first] { settle(first, std::nullopt); });
+    limit.start(bound);
+    settleWhenCounted(std::move(count), first);
+    co_return co_await answer;
+}
 
 } // namespace
 
@@ -37,6 +90,7 @@ SignedInSession::SignedInSession(ProviderContainer &container, QObject *parent)
     , _billStanding(std::make_unique<BillStandingState>(container, _shell->lookups()))
     , _reopenedBills(
           std::make_unique<ReopenedBills>(container, *_billStanding, *_retailCounter, *_wholesaleCounter))
+    , _leaving(std::make_unique<SessionLeaving>(*this))
 {
     // A sign-in, and so a restart, tells every bill still waiting and every refused one,
     // and every booking kept unconfirmed, in one lasting notice.
@@ -86,8 +140,12 @@ QCoro::Task<WaitingWork> SignedInSession::waitingWork()
     // the same, so that nobody bills them again. A count that fails is no count: the
     // clerk is asked as if bills wait.
     try {
-        work.waitingBills = co_await container.read(offlineSyncQueueServiceProvider)
-                                .waitingCount(container.read(sessionSourceProvider).state().tenantId);
+        work.waitingBills =
+            co_await countWithin(container.read(offlineSyncQueueServiceProvider)
+                                     .waitingCount(container.read(sessionSourceProvider).state().tenantId),
+                                 countBound);
+        if (!work.waitingBills)
+            debugLine(QStringLiteral("DEBUG: Waiting bills not counted within their bound"));
     } catch (...) {
         work.waitingBills.reset();
         debugLine(QStringLiteral("DEBUG: Waiting bills could not be counted: ")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include <QObject>
@@ -17,6 +18,7 @@ class ProviderContainer;
 class PurchaseEntryState;
 class ReopenedBills;
 class RetailCounterState;
+class SessionLeaving;
 class ShellState;
 class WholesaleCounterState;
 
@@ -30,6 +32,11 @@ class SignedInSession : public QObject
     Q_OBJECT
 
 public:
+    // How long the waiting bills may take to be counted as the clerk leaves: a database
+    // thread kept busy (a long recovery of bills, a slow disk) never holds a sign-out or
+    // a close without a word for longer.
+    static constexpr std::chrono::milliseconds countBound{2000};
+
     explicit SignedInSession(ProviderContainer &container, QObject *parent = nullptr);
     ~SignedInSession() override;
 
@@ -48,8 +55,11 @@ public:
     // What the session leaves waiting on this computer, as the clerk is asked about it
     // before a sign-out or a close: the bookings that got no answer, the business's
     // bills waiting for the server (counted on the database thread; no count when that
-    // fails) and the refused bills reopened on a counter.
+    // fails or is not in within countBound, and a later one is dropped) and the refused
+    // bills reopened on a counter.
     QCoro::Task<WaitingWork> waitingWork();
+    // The sign-out's and the close's one road out of the session.
+    SessionLeaving &leaving() { return *_leaving; }
 
     // "Refresh Screen" on page `index`: reloads what that page shows; completes when the
     // reload is done.
@@ -76,6 +86,7 @@ private:
     std::unique_ptr<ReopenedBills> _reopenedBills;
     // After Purchase Entry, which its reorder calls: it goes first.
     std::unique_ptr<MedicineStockState> _medicineStock;
+    std::unique_ptr<SessionLeaving> _leaving;
 };
 
 } // namespace tessaro

@@ -9,6 +9,7 @@
 
 #include "features/auth/auth_state_notifier.h"
 #include "features/session/page_registry.h"
+#include "features/session/session_leaving.h"
 #include "features/session/shell_state.h"
 #include "features/session/signed_in_session.h"
 #include "features/shell/morvane_animated_header.h"
@@ -156,8 +157,9 @@ QCoro::Task<void> ShellSidebar::signOut()
 {
     QPointer<ShellSidebar> self(this);
     ProviderContainer &container = _state.container();
-    const WaitingWork work = co_await _session.waitingWork();
-    if (!self || !co_await confirmLeaving(window(), Leaving::SignOut, work) || !self)
+    // Pressed again while counting, or while a close is being asked about, it asks nothing.
+    const SessionLeaving::Answer answer = co_await _session.leaving().ask(window(), Leaving::SignOut);
+    if (!self || answer != SessionLeaving::Answer::leave)
         co_return;
     // The root shows the sign-in screen once the session is empty; nothing else to do.
     container.read(authStateProvider).logout();

@@ -128,10 +128,10 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question)
     co_return outcome == QDialog::Accepted ? *choice : PendingChoice::Leave;
 }
 
-QCoro::Task<bool> confirmLeaving(QWidget *parent, Leaving leaving, WaitingWork work)
+QDialog *leavingQuestion(QWidget *parent, Leaving leaving, const WaitingWork &work)
 {
     if (work.isEmpty())
-        co_return true;
+        return nullptr;
     const LeavingWords words = leavingWords(leaving);
     QStringList named;
     for (const PendingBooking &booking : std::as_const(work.pending))
@@ -160,17 +160,13 @@ QCoro::Task<bool> confirmLeaving(QWidget *parent, Leaving leaving, WaitingWork w
         + (!work.reopenedBills.isEmpty() ? QStringLiteral(" with a reopened bill not billed?")
            : work.pending.isEmpty()      ? QStringLiteral(" with bills waiting?")
                                          : QStringLiteral(" with bookings unanswered?"));
-    QPointer<ShellAlertDialog> dialog =
-        new ShellAlertDialog(LineIcon::Warning, theme::warning, title, message, parent);
+    auto *dialog = new ShellAlertDialog(LineIcon::Warning, theme::warning, title, message, parent);
     dialog->setObjectName(words.dialogName);
     dialog->setAccessibleName(title);
     dialog->addButton(words.go, words.goName, QDialog::Accepted);
     QPushButton *stay = dialog->addButton(words.stay, words.stayName, QDialog::Rejected, true);
     dialog->setSafeAnswer(stay);
-    const int outcome = co_await awaitDialogOutcome(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    co_return outcome == QDialog::Accepted;
+    return dialog;
 }
 
 } // namespace tessaro

@@ -8,6 +8,7 @@
 #include "core/bookings/kept_versus_typed.h"
 #include "shared/session/waiting_work.h"
 
+class QDialog;
 class QWidget;
 
 namespace tessaro {
@@ -29,13 +30,14 @@ enum class Leaving {
     Close,
 };
 
-// Whether signing out, or closing the window, may go on: asks first when bookings are
-// pending and names each, when bills of this business still wait on this computer for
-// the server, or when refused bills reopened on a counter are not billed yet (each told
-// as "₹112.00 for ... (ref 1a2b3c4d)"), saying what becomes of each as the clerk leaves
-// that way. True at once when there is none of these. No count (the waiting bills could
-// not be counted) is never taken as none: the clerk is told so, and asked as if bills
-// wait. The question opens on staying.
-QCoro::Task<bool> confirmLeaving(QWidget *parent, Leaving leaving, WaitingWork work);
+// The question whether signing out, or closing the window, may go on, made over `parent`
+// and not yet opened; accepted, the clerk leaves. It is asked when bookings are pending
+// and names each, when bills of this business still wait on this computer for the
+// server, or when refused bills reopened on a counter are not billed yet (each told as
+// "₹112.00 for ... (ref 1a2b3c4d)"), saying what becomes of each as the clerk leaves that
+// way. None when there is none of these. No count (the waiting bills could not be
+// counted) is never taken as none: the clerk is told so, and asked as if bills wait. The
+// question opens on staying.
+QDialog *leavingQuestion(QWidget *parent, Leaving leaving, const WaitingWork &work);
 
 } // namespace tessaro

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include "features/shell/shell_user_card.h"
 #include "shared/widgets/shell_page_header.h"
 #include "support/exact_figures.h"
+#include "support/held_database.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
@@ -101,6 +103,7 @@ private slots:
     void unansweredBookingIsToldAtTheNextSignInOfItsBusiness();
     void dismissingPutsAwayABookingToldAlone();
     void signOutNamesTheBillsStillWaiting();
+    void signOutAsksWhenTheWaitingBillsCannotBeCounted_data();
     void signOutAsksWhenTheWaitingBillsCannotBeCounted();
     void companyNameBecomesTheTitle();
     void companyNameFailureIsOnlyLogged();
@@ -832,17 +835,35 @@ void TestShellScreen::unreadableQueuedBillIsShownInRed()
     QCOMPARE(queueStatuses(fixture.env.db()), (QStringList{"synced", "pending", "synced"}));
 }
 
+void TestShellScreen::signOutAsksWhenTheWaitingBillsCannotBeCounted_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("count failing") << false;
+    QTest::newRow("count held past its bound") << true;
+}
+
 // Bills that cannot be counted at sign-out are never taken as none: the clerk is told,
-// and asked as if bills wait; the client stays.
+// and asked as if bills wait; the client stays. A database thread kept busy (a long
+// recovery of bills, a slow disk) holds no sign-out without a word either: past the
+// count's bound it is a count that failed. "Sign out" pressed again while it counts
+// counts and asks nothing more, nor does a late count.
 void TestShellScreen::signOutAsksWhenTheWaitingBillsCannotBeCounted()
 {
+    QFETCH(bool, held);
     ShellFixture fixture;
     auto shell = fixture.openShell();
     fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
-    await(fixture.env.db().run([](QSqlDatabase &db) {
-        sql::exec(db, QStringLiteral("ALTER TABLE offline_sync_queue RENAME TO queue_out_of_reach"));
-    }));
+    std::optional<HeldDatabase> hold;
+    if (held) {
+        hold.emplace(fixture.env.db());
+        QVERIFY(hold->reached());
+    } else {
+        await(fixture.env.db().run([](QSqlDatabase &db) {
+            sql::exec(db, QStringLiteral("ALTER TABLE offline_sync_queue RENAME TO queue_out_of_reach"));
+        }));
+    }
 
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
     QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
     QDialog *ask = waitForDialog(shell.get(), "signOutPendingDialog");
     QVERIFY(ask);
@@ -851,15 +872,26 @@ void TestShellScreen::signOutAsksWhenTheWaitingBillsCannotBeCounted()
                              "some may be waiting."),
              qPrintable(text));
     QCOMPARE(ask->accessibleName(), "Sign out with bills waiting?");
+    if (hold)
+        hold->release();
+    // A second count, the held one's included, is in by now.
+    fixture.env.drain();
+    const auto asked = shell->findChildren<QDialog *>("signOutPendingDialog");
+    QCOMPARE(std::count_if(asked.cbegin(), asked.cend(),
+                           [](const QDialog *dialog) { return dialog->isVisible(); }),
+             1);
     press(ask, "staySignedInButton");
     QVERIFY(waitUntil([&] { return !ask->isVisible(); }));
     QVERIFY(fixture.container().read(authStateProvider).state().isLoggedIn());
     QVERIFY(fixture.server.requestsTo("POST", api("/auth/logout")).isEmpty());
 
     QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
-    ask = waitForDialog(shell.get(), "signOutPendingDialog");
-    QVERIFY(ask);
-    press(ask, "signOutAnywayButton");
+    // The thread free again, the count is in: nothing waits, and nothing is asked.
+    if (!held) {
+        ask = waitForDialog(shell.get(), "signOutPendingDialog");
+        QVERIFY(ask);
+        press(ask, "signOutAnywayButton");
+    }
     QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -144,16 +146,22 @@ QStringList settleNoted(QSqlDatabase &db, DiskReserve *reserve)
 constexpr qsizetype payloadValue = 2;
 
 // Whether the open file keeps its text as UTF-8, as SQLite makes every file opened the
-// way Qt opens it; asked once per connection (never reused under another file).
+// way Qt opens it; asked once per connection. A connection added again under its name
+// has a new driver, and may be of another file: it is asked again.
 bool fileTextIsUtf8(QSqlDatabase &db)
 {
-    thread_local QHash<QString, bool> utf8ByConnection;
-    const auto known = utf8ByConnection.constFind(db.connectionName());
-    if (known != utf8ByConnection.constEnd())
-        return *known;
-    const bool utf8 = sql::scalar(db, QStringLiteral("PRAGMA encoding")).toString() == QLatin1String("UTF-8");
-    utf8ByConnection.insert(db.connectionName(), utf8);
-    return utf8;
+    struct Known
+    {
+        QPointer<QSqlDriver> driver;
+        bool utf8 = false;
+    };
+    thread_local QHash<QString, Known> byConnection;
+    Known &known = byConnection[db.connectionName()];
+    if (known.driver != db.driver()) {
+        known.utf8 = sql::scalar(db, QStringLiteral("PRAGMA encoding")).toString() == QLatin1String("UTF-8");
+        known.driver = db.driver();
+    }
+    return known.utf8;
 }
 
 // A payload as the queue's INSERT binds it, which stores it as text (CAST(? AS TEXT)):

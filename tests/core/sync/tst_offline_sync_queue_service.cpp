@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -59,6 +60,7 @@ private slots:
     void enqueueTextStoresTheTextAsIs();
     void storedBytesAreTheTextsUtf8_data();
     void storedBytesAreTheTextsUtf8();
+    void aFileKeepingUtf16GetsTheSameText();
     void createdAtIsUtcWhateverTheTimeZone();
     void reads200OldestThen50();
     void finalStatesNeverComeBack();
@@ -173,6 +175,38 @@ void TestOfflineSyncQueueService::storedBytesAreTheTextsUtf8()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value("bytes").toByteArray(), stored);
     QCOMPARE(rows.first().value("kind").toString(), "text");
+    QCOMPARE(await(_queue->pendingByType(9)).size(), 1);
+}
+
+// A file made by another program may keep its text as UTF-16: the bill reads the same.
+void TestOfflineSyncQueueService::aFileKeepingUtf16GetsTheSameText()
+{
+    const QString path = _dir.filePath(QStringLiteral("utf16.db"));
+    {
+        QSqlDatabase maker =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("utf16-maker"));
+        maker.setDatabaseName(path);
+        QVERIFY(maker.open());
+        QSqlQuery query(maker);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'")));
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE made_elsewhere (x)")));
+        query.finish();
+        maker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("utf16-maker"));
+    _db->close();
+    await(_db->openAt(path));
+    const QByteArray text =
+        "{\"clientRef\":\"ref-a\",\"invoice\":{\"note\":\"\xe2\x82\xb9 5\"},\"tenantId\":9}";
+    await(_queue->enqueueText(text, "ref-a"));
+    const sql::Rows rows = await(_db->run([](QSqlDatabase &db) {
+        return sql::select(
+            db, QStringLiteral("SELECT payload_json, (SELECT encoding FROM pragma_encoding) AS encoding "
+                               "FROM offline_sync_queue"));
+    }));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("encoding").toString(), "UTF-16le");
+    QCOMPARE(rows.first().value("payload_json").toString(), QString::fromUtf8(text));
     QCOMPARE(await(_queue->pendingByType(9)).size(), 1);
 }
 

@@ -4,10 +4,10 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QPointer>
-#include <QSqlDriver>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QSqlDriver>
 
 #include "base/app_error.h"
 #include "base/debug_log.h"

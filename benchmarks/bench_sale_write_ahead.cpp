@@ -5,6 +5,7 @@
 
 #include "core/network/api_client.h"
 #include "features/billing/billing_repository.h"
+#include "features/billing/sale_answer.h"
 #include "features/retail_counter/retail_sale.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
@@ -71,13 +72,10 @@ void BenchSaleWriteAhead::saleBesideThePostAlone()
         QCOMPARE(saved.mode, BillingSubmitMode::online);
 
         clock.start();
-        ApiRequest request{"POST",
-                           QStringLiteral("/invoices"),
-                           QJsonValue(QJsonValue::Undefined),
-                           {},
-                           {{QByteArrayLiteral("idempotency-key"),
-                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()}}};
-        request.bodyText = retailSaleJson(parties, PosPaymentMode::cash, lines);
+        // The very request the sale sends, its check of the answer included: a write
+        // that checks none is refused before it leaves.
+        ApiRequest request = sale_answer::request(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                  retailSaleJson(parties, PosPaymentMode::cash, lines));
         test::await(client.send(std::move(request)));
         const qint64 postNs = clock.nsecsElapsed();
         if (round >= 0) {

@@ -25,6 +25,14 @@ public:
             grow(1);
         _bytes.data()[_length++] = c;
     }
+    // Room for `count` bytes more, which the caller writes and then counts (wrote()).
+    char *room(qsizetype count)
+    {
+        if (_length + count > _bytes.size())
+            grow(count);
+        return _bytes.data() + _length;
+    }
+    void wrote(qsizetype count) { _length += count; }
     void append(const char *data, std::size_t count)
     {
         if (_length + qsizetype(count) > _bytes.size())
@@ -178,6 +186,17 @@ void appendQuoted(Text &text, QStringView utf16)
     text.push_back('"');
 }
 
+// A word checked when the program was built, quoted into room made for it; gives the
+// end of what it wrote.
+char *quotedPlain(char *out, JsonTextWriter::PlainWord word)
+{
+    *out++ = '"';
+    std::memcpy(out, word.data(), std::size_t(word.size()));
+    out += word.size();
+    *out++ = '"';
+    return out;
+}
+
 } // namespace
 
 JsonTextWriter::JsonTextWriter(qsizetype expectedSize)
@@ -217,6 +236,19 @@ void JsonTextWriter::endArray()
 {
     Text(_text, _length).push_back(']');
     _hasMember = true;
+}
+
+void JsonTextWriter::key(PlainWord name)
+{
+    Text text(_text, _length);
+    char *const start = text.room(name.size() + 4);
+    char *out = start;
+    if (_hasMember)
+        *out++ = ',';
+    out = quotedPlain(out, name);
+    *out++ = ':';
+    text.wrote(out - start);
+    _afterKey = true;
 }
 
 void JsonTextWriter::key(QLatin1StringView name)
@@ -295,6 +327,14 @@ void JsonTextWriter::figure(const ExactAmount &amount)
         }
     }
     value(amount, places);
+}
+
+void JsonTextWriter::value(PlainWord text)
+{
+    beforeValue();
+    Text out(_text, _length);
+    char *const start = out.room(text.size() + 2);
+    out.wrote(quotedPlain(start, text) - start);
 }
 
 void JsonTextWriter::value(QStringView text)

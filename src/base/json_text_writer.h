@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 #include <QByteArray>
@@ -32,7 +33,35 @@ public:
     void beginArray();
     void endArray();
 
+    // A key or a fixed word spelled out in the program as a literal ("batchId"):
+    // printable ASCII without a quote or a backslash, which JSON writes as it is.
+    // Checked when the program is built, so that writing it is one copy; a word that
+    // fails the check does not compile, and goes as a QStringView instead. Taken
+    // implicitly from the literal, so that a call reads as the text it writes.
+    class PlainWord
+    {
+    public:
+        template <std::size_t size>
+        consteval PlainWord(const char (&word)[size])
+            : _word(word)
+            , _size(qsizetype(size) - 1)
+        {
+            for (std::size_t i = 0; i + 1 < size; ++i) {
+                const auto unit = static_cast<unsigned char>(word[i]);
+                if (unit < 0x20 || unit > 0x7f || unit == '"' || unit == '\\')
+                    throw "This word needs an escape: write it as a QStringView.";
+            }
+        }
+        const char *data() const { return _word; }
+        qsizetype size() const { return _size; }
+
+    private:
+        const char *_word;
+        qsizetype _size;
+    };
+
     // The next member's key; its value follows with one of the calls below.
+    void key(PlainWord name);
     void key(QLatin1StringView name);
     void key(QStringView name);
 
@@ -57,6 +86,7 @@ public:
     // amount to far less than half a paisa, and the text reads back as the exact
     // quotient (ExactAmount::fromSentQuotient()).
     void figure(const ExactAmount &amount);
+    void value(PlainWord text);
     void value(QStringView text);
     void value(QLatin1StringView text);
     void null();

@@ -21,6 +21,8 @@ private slots:
     void serverTextsAsShown_data();
     void serverTextsAsShown();
     void writesUtc();
+    void utcTextIsQtsOwn_data();
+    void utcTextIsQtsOwn();
     void showsTheSameDigitsInAnyLanguage();
     void daysAndSpans();
     void noOtherShownDateFormInTheClient();
@@ -90,6 +92,33 @@ void TestIsoDateTime::writesUtc()
     QVERIFY(read);
     QCOMPARE(utcTimestamp(*read), QStringLiteral("2025-03-05T20:30:00.000Z"));
     QCOMPARE(localDateTimeText(QDateTime(QDate(2025, 3, 5), QTime(20, 30), Qt::UTC)), "06-03-2025 02:00");
+}
+
+void TestIsoDateTime::utcTextIsQtsOwn_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTC, milliseconds")
+        << QDateTime(QDate(2026, 12, 14), QTime(18, 0, 7, 5), Qt::UTC) << "2026-12-14T18:00:07.005Z";
+    QTest::newRow("offset, the next day in UTC")
+        << QDateTime(QDate(2025, 3, 6), QTime(23, 59, 59, 120), Qt::OffsetFromUTC, -3600)
+        << "2025-03-07T00:59:59.120Z";
+    QTest::newRow("first year") << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC) << "0001-01-01T00:00:00.000Z";
+    QTest::newRow("last four-digit year")
+        << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC) << "9999-12-31T23:59:59.999Z";
+    // Beyond four digits Qt writes no such text, nor for no moment at all.
+    QTest::newRow("five-digit year") << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC) << QString();
+    QTest::newRow("before the first year") << QDateTime(QDate(-1, 1, 1), QTime(0, 0), Qt::UTC) << QString();
+    QTest::newRow("invalid") << QDateTime() << QString();
+}
+
+// Written as QDateTime writes it, byte for byte, whatever the moment's own zone.
+void TestIsoDateTime::utcTextIsQtsOwn()
+{
+    QFETCH(QDateTime, moment);
+    QFETCH(QString, text);
+    QCOMPARE(utcTimestamp(moment), text);
+    QCOMPARE(utcTimestamp(moment), moment.toUTC().toString(Qt::ISODateWithMs));
 }
 
 // A clerk whose system speaks Marathi (its own digits) reads the same dates as every other counter.

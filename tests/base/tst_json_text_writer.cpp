@@ -88,6 +88,7 @@ private slots:
     void textAsQtWritesIt();
     void generatedTextAsQtWritesIt();
     void nestingAndRawValues();
+    void plainWordsAsQtWritesThem();
     void exactFiguresAsPlainDecimals_data();
     void exactFiguresAsPlainDecimals();
     void sentQuotientReadsBackExactly();
@@ -195,6 +196,41 @@ void TestJsonTextWriter::nestingAndRawValues()
     writer.beginArray();
     writer.endArray();
     QCOMPARE(writer.take(), "[]");
+}
+
+// Keys and fixed words checked as the program is built go in as they are, with the
+// commas and quotes around them that Qt writes, among every other kind of member.
+void TestJsonTextWriter::plainWordsAsQtWritesThem()
+{
+    const QJsonObject expected{
+        {"a", "PERCENT"},
+        {"b", QJsonArray{"intra", QJsonObject{{"c", 1}, {"d", "x y"}}, "~"}},
+        {"e", QJsonObject{}},
+        {"f g", QJsonValue::Null},
+    };
+    // Grown from no room at all: each word makes the room it needs.
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key("a");
+    writer.value("PERCENT");
+    writer.key("b");
+    writer.beginArray();
+    writer.value("intra");
+    writer.beginObject();
+    writer.key("c");
+    writer.whole(1);
+    writer.key("d");
+    writer.value("x y");
+    writer.endObject();
+    writer.value("~");
+    writer.endArray();
+    writer.key("e");
+    writer.beginObject();
+    writer.endObject();
+    writer.key("f g");
+    writer.null();
+    writer.endObject();
+    QCOMPARE(writer.take(), qtText(expected));
 }
 
 void TestJsonTextWriter::exactFiguresAsPlainDecimals_data()

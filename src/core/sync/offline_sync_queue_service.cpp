@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QSqlDriver>
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
@@ -139,6 +142,41 @@ QStringList settleNoted(QSqlDatabase &db, DiskReserve *reserve)
     return {};
 }
 
+// Where the payload stands among the values of the queue's INSERT.
+constexpr qsizetype payloadValue = 2;
+
+// Whether the open file keeps its text as UTF-8, as SQLite makes every file opened the
+// way Qt opens it; asked once per connection. A connection added again under its name
+// has a new driver, and may be of another file: it is asked again.
+bool fileTextIsUtf8(QSqlDatabase &db)
+{
+    struct Known
+    {
+        QPointer<QSqlDriver> driver;
+        bool utf8 = false;
+    };
+    thread_local QHash<QString, Known> byConnection;
+    Known &known = byConnection[db.connectionName()];
+    if (known.driver != db.driver()) {
+        known.utf8 = sql::scalar(db, QStringLiteral("PRAGMA encoding")).toString() == QLatin1String("UTF-8");
+        known.driver = db.driver();
+    }
+    return known.utf8;
+}
+
+// A payload as the queue's INSERT binds it, which stores it as text (CAST(? AS TEXT)):
+// its UTF-8 bytes as they are, which SQLite takes as the file's own text without a copy
+// or a conversion. Bound as a QString, the text would be turned into UTF-16 here and
+// back into UTF-8 by SQLite: for a bill of twenty lines that costs more than the
+// insert. Bytes that are not UTF-8 (or a file that keeps text otherwise) are bound as
+// the text Qt reads them as, as every queued bill was before.
+QVariant storedText(QSqlDatabase &db, const QByteArray &payload)
+{
+    if (QByteArrayView(payload).isValidUtf8() && fileTextIsUtf8(db))
+        return payload;
+    return QString::fromUtf8(payload);
+}
+
 } // namespace
 
 OfflineSyncQueueService::OfflineSyncQueueService(std::shared_ptr<LocalDb> db)
@@ -160,11 +198,12 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueue(QJsonObject payload, QStrin
 QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson, QString requestKey,
                                                          QString status, std::optional<QString> reopenedFrom)
 {
+    // The text goes to the worker as the bytes it is, shared and never copied; what it
+    // is bound as is decided there (storedText()).
     const QVariantList values{
         invoiceCreate,
         requestKey,
-        // Bound as text, never as bytes: SQLite would keep bytes as a blob.
-        QString::fromUtf8(payloadJson),
+        std::move(payloadJson),
         status,
         utcTimestamp(QDateTime::currentDateTimeUtc()),
     };
@@ -172,6 +211,8 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
     const QVariantList rebilled{requestKey, reopenedFrom.value_or(QString()), reopenedStatus, invoiceCreate};
     const queue_moves::Event event = reopenedFrom ? queue_moves::Event::rebilled : queue_moves::Event::written;
     co_return co_await _db->run([values, rebilled, reopened = reopenedFrom.has_value()](QSqlDatabase &db) {
+        QVariantList bound = values;
+        bound[payloadValue] = storedText(db, values.at(payloadValue).toByteArray());
         const auto write = [&] {
             // Kept prepared: every sale writes its bill here before it is sent, while the
             // counter waits. Outside a transaction the row commits when the
@@ -181,8 +222,8 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
                 db,
                 QStringLiteral("INSERT INTO offline_sync_queue "
                                "(sync_type, request_key, payload_json, status, created_at) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                values);
+                               "VALUES (?, ?, CAST(? AS TEXT), ?, ?)"),
+                bound);
             return insert.lastInsertId();
         };
         if (!reopened)

@@ -4,20 +4,19 @@ namespace tessaro {
 
 void writeSaleItemFigures(JsonTextWriter &writer, const SaleItemFigures &item)
 {
-    using namespace Qt::Literals::StringLiterals;
-    writer.key("discountPercent"_L1);
+    writer.key("discountPercent");
     writer.figure(item.discountPercent);
-    writer.key("discountType"_L1);
-    writer.value("PERCENT"_L1);
-    writer.key("discountValue"_L1);
+    writer.key("discountType");
+    writer.value("PERCENT");
+    writer.key("discountValue");
     writer.figure(item.discountPercent);
-    writer.key("gstRate"_L1);
+    writer.key("gstRate");
     writer.figure(item.gstRate);
-    writer.key("medicineId"_L1);
+    writer.key("medicineId");
     writer.whole(item.medicineId);
-    writer.key("quantity"_L1);
+    writer.key("quantity");
     writer.figure(item.quantity);
-    writer.key("unitPrice"_L1);
+    writer.key("unitPrice");
     writer.figure(item.unitPrice);
     writer.endObject();
 }

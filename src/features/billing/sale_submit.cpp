@@ -72,9 +72,9 @@ QByteArray queuedBillText(const QString &clientRef, QByteArrayView invoiceJson, 
     // Keys in QJsonObject's order (sorted), as Qt writes the same members.
     JsonTextWriter writer(invoiceJson.size() + 96);
     writer.beginObject();
-    writer.key(QLatin1StringView("clientRef"));
+    writer.key("clientRef");
     writer.value(clientRef);
-    writer.key(QLatin1StringView("invoice"));
+    writer.key("invoice");
     writer.rawValue(invoiceJson);
     // The bill belongs to the business it was made under, none included: a push made
     // under another business's session must not send it with that one's credentials.

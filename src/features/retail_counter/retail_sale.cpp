@@ -123,19 +123,18 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
 QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
                           const QList<PosCartLine> &lines)
 {
-    using namespace Qt::Literals::StringLiterals;
     // Every key in QJsonObject's order (sorted), as Qt writes the body as an object.
     JsonTextWriter writer(128 + 176 * lines.size());
     writer.beginObject();
-    writer.key("branchId"_L1);
+    writer.key("branchId");
     writer.whole(parties.branchId.value_or(1));
-    writer.key("customerId"_L1);
+    writer.key("customerId");
     writer.whole(parties.patientId.value_or(1));
-    writer.key("doctorId"_L1);
+    writer.key("doctorId");
     writeIdOrNull(writer, parties.doctorId);
-    writer.key("gstType"_L1);
-    writer.value("intra"_L1);
-    writer.key("items"_L1);
+    writer.key("gstType");
+    writer.value("intra");
+    writer.key("items");
     writer.beginArray();
     for (const PosCartLine &line : lines) {
         // Each figure written from its exact value: the quantity and discount as the
@@ -144,13 +143,13 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
         // digits (JsonTextWriter::figure()): quantity times it is the line's amount, as
         // the server works it out, far inside half a paisa.
         writer.beginObject();
-        writer.key("batchId"_L1);
+        writer.key("batchId");
         writeIdOrNull(writer, line.medicine.batchId);
         writeSaleItemFigures(writer, {line.discountPercent(), line.gstPercent, line.medicine.id,
                                       line.stockQuantity(), line.tabletPrice()});
     }
     writer.endArray();
-    writer.key("paymentMode"_L1);
+    writer.key("paymentMode");
     writer.value(posPaymentModeName(mode));
     writer.endObject();
     return writer.take();

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -57,6 +58,9 @@ private slots:
     void cleanup();
     void enqueueWritesOnePendingRow();
     void enqueueTextStoresTheTextAsIs();
+    void storedBytesAreTheTextsUtf8_data();
+    void storedBytesAreTheTextsUtf8();
+    void aFileKeepingUtf16GetsTheSameText();
     void createdAtIsUtcWhateverTheTimeZone();
     void reads200OldestThen50();
     void finalStatesNeverComeBack();
@@ -142,6 +146,68 @@ void TestOfflineSyncQueueService::enqueueTextStoresTheTextAsIs()
     QCOMPARE(kind.toString(), "text");
     QCOMPARE(await(_queue->pendingByType(9)).size(), 1);
     QCOMPARE(await(_queue->pendingByType(7)).size(), 0);
+}
+
+void TestOfflineSyncQueueService::storedBytesAreTheTextsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("stored");
+    const auto bill = [](const QByteArray &note) {
+        return QByteArray("{\"clientRef\":\"ref-a\",\"invoice\":{\"note\":\"") + note
+               + QByteArray("\"},\"tenantId\":9}");
+    };
+    QTest::newRow("UTF-8, as it is") << bill("\xe2\x82\xb9 5") << bill("\xe2\x82\xb9 5");
+    // Bytes that are no UTF-8 are stored as the text Qt reads them as, each bad byte a
+    // replacement character, never as they came.
+    QTest::newRow("not UTF-8, as Qt reads it") << bill("\xff\xfe") << bill("\xef\xbf\xbd\xef\xbf\xbd");
+}
+
+// The bytes in the file, as SQLite holds them, and held as text.
+void TestOfflineSyncQueueService::storedBytesAreTheTextsUtf8()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, stored);
+    await(_queue->enqueueText(text, "ref-a"));
+    const sql::Rows rows = await(_db->run([](QSqlDatabase &db) {
+        return sql::select(db, QStringLiteral("SELECT CAST(payload_json AS BLOB) AS bytes, typeof(payload_json) "
+                                              "AS kind FROM offline_sync_queue"));
+    }));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("bytes").toByteArray(), stored);
+    QCOMPARE(rows.first().value("kind").toString(), "text");
+    QCOMPARE(await(_queue->pendingByType(9)).size(), 1);
+}
+
+// A file made by another program may keep its text as UTF-16: the bill reads the same.
+void TestOfflineSyncQueueService::aFileKeepingUtf16GetsTheSameText()
+{
+    const QString path = _dir.filePath(QStringLiteral("utf16.db"));
+    {
+        QSqlDatabase maker =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("utf16-maker"));
+        maker.setDatabaseName(path);
+        QVERIFY(maker.open());
+        QSqlQuery query(maker);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'")));
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE made_elsewhere (x)")));
+        query.finish();
+        maker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("utf16-maker"));
+    _db->close();
+    await(_db->openAt(path));
+    const QByteArray text =
+        "{\"clientRef\":\"ref-a\",\"invoice\":{\"note\":\"\xe2\x82\xb9 5\"},\"tenantId\":9}";
+    await(_queue->enqueueText(text, "ref-a"));
+    const sql::Rows rows = await(_db->run([](QSqlDatabase &db) {
+        return sql::select(
+            db, QStringLiteral("SELECT payload_json, (SELECT encoding FROM pragma_encoding) AS encoding "
+                               "FROM offline_sync_queue"));
+    }));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("encoding").toString(), "UTF-16le");
+    QCOMPARE(rows.first().value("payload_json").toString(), QString::fromUtf8(text));
+    QCOMPARE(await(_queue->pendingByType(9)).size(), 1);
 }
 
 void TestOfflineSyncQueueService::createdAtIsUtcWhateverTheTimeZone()

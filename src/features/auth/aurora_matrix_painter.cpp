@@ -292,7 +292,7 @@ qsizetype AuroraSmoothLayerCache::heldBytes() const
 {
     qsizetype bytes = _shown.sizeInBytes();
     for (const QByteArray &packed : _packedLayers)
-        bytes += packed.size();
+        bytes += packed.capacity();
     return bytes;
 }
 
@@ -310,8 +310,13 @@ void AuroraSmoothLayerCache::packShown()
     QBuffer buffer(&bytes);
     // PNG's filters take each row as the change from its neighbour, which a smooth
     // layer makes small; zlib's fastest level then packs it almost as well as its best.
-    if (buffer.open(QIODevice::WriteOnly) && _shown.save(&buffer, "PNG", 80))
+    if (buffer.open(QIODevice::WriteOnly) && _shown.save(&buffer, "PNG", 80)) {
+        buffer.close();
+        // The buffer grew the bytes as it wrote them, with room to spare; kept for a
+        // whole cycle, a layer keeps only what it holds.
+        bytes.squeeze();
         _packedLayers.insert(*_shownValue, bytes);
+    }
 }
 
 } // namespace tessaro

@@ -351,7 +351,8 @@ void TestBackdropPainters::keptLayersArePackedWithoutLoss()
     const qsizetype layerBytes = cache.layer(AuroraMatrixPainter(0, 400, 300), size).sizeInBytes();
     for (int i = 1; i < cycle; ++i)
         cache.layer(AuroraMatrixPainter(double(i) / cycle, 400, 300), size);
-    QVERIFY2(cache.heldBytes() < cycle * layerBytes / 3,
+    // Packed, and without the room a growing buffer leaves: under a fifth of the bytes.
+    QVERIFY2(cache.heldBytes() < cycle * layerBytes / 5,
              qPrintable(QStringLiteral("%1 bytes held for %2 layers of %3")
                             .arg(cache.heldBytes())
                             .arg(cycle)

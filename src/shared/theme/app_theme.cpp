@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
@@ -10,6 +11,25 @@
 #include "shared/documents/document_fonts.h"
 
 namespace tessaro::theme {
+
+namespace {
+
+// Those of `preferred` this machine has, in their order; all of them when it has none,
+// so that fontconfig chooses as it would. A family the machine lacks costs fontconfig a
+// sort of every face, once for each script the first text needs, to find what would
+// stand in for it; Qt then goes on down this list all the same.
+QStringList installedFamilies(const QStringList &preferred)
+{
+    const QStringList onThisMachine = QFontDatabase::families();
+    QStringList installed;
+    for (const QString &family : preferred) {
+        if (onThisMachine.contains(family, Qt::CaseInsensitive))
+            installed.append(family);
+    }
+    return installed.isEmpty() ? preferred : installed;
+}
+
+} // namespace
 
 void apply(QApplication &app)
 {
@@ -41,8 +61,8 @@ void apply(QApplication &app)
     // follow, so that a name typed in Hindi or Tamil shows also where the machine has
     // no font for it; they are registered after the first frame (registerBundledFaces).
     QFont font = app.font();
-    QStringList families{QStringLiteral("Segoe UI"), QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
-                         QStringLiteral("DejaVu Sans")};
+    QStringList families = installedFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Inter"),
+                                              QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
     families += documents::scriptFamilies();
     font.setFamilies(families);
     font.setPointSizeF(10);

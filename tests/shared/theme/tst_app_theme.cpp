@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QRawFont>
@@ -16,6 +18,18 @@ class TestAppTheme : public QObject
 
 private slots:
     void initTestCase() { theme::apply(*qApp); }
+
+    // The client's font names first the face it shows: a family this machine lacks is
+    // not asked for, which would cost fontconfig a sort of every face per script.
+    void firstFamilyIsTheFaceShown()
+    {
+        const QFont font = QApplication::font();
+        QVERIFY(!font.families().isEmpty());
+        QCOMPARE(QFontInfo(font).family(), font.families().constFirst());
+        const QStringList onThisMachine = QFontDatabase::families();
+        QVERIFY2(onThisMachine.contains(font.families().constFirst(), Qt::CaseInsensitive),
+                 qPrintable(font.families().join(QLatin1Char(','))));
+    }
 
     void showsNamesInIndianScripts_data()
     {

@@ -4,8 +4,6 @@
 
 #include <QFile>
 #include <QNetworkProxy>
-#include <QScopeGuard>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +29,7 @@
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
 #include "support/exact_figures.h"
+#include "support/held_database.h"
 #include "support/async.h"
 #include "support/invoice_books.h"
 #include "support/medicine_replies.h"
@@ -789,23 +788,15 @@ void TestBillSentOnce::bookingIsToldBeforeItsRowGoes()
     QVERIFY(waitUntil([&] { return server.requestsTo("POST", api("/invoices")).size() == 1; }));
 
     // The database thread held from here on: nothing more reaches the file.
-    const auto holding = std::make_shared<QSemaphore>();
-    const auto held = std::make_shared<QSemaphore>();
-    auto hold = terminal->env.db().run([holding, held](QSqlDatabase &) {
-        holding->release();
-        held->acquire();
-    });
-    auto release = qScopeGuard([held] { held->release(); });
-    QVERIFY(holding->tryAcquire(1, defaultAwaitMs));
+    HeldDatabase held(terminal->env.db());
+    QVERIFY(held.reached());
     // The disk as a crash from now on leaves it.
     QVERIFY(QFile::copy(shop.dbFile(), crashed.filePath("tessaro.db")));
     QVERIFY(QFile::copy(shop.dbFile() + "-wal", crashed.filePath("tessaro.db-wal")));
 
     answer->open();
     QVERIFY(waitUntil([&] { return terminal->host.notices.contains("Sale saved · INV-1"); }));
-    release.dismiss();
-    held->release();
-    await(std::move(hold));
+    held.release();
     await(std::move(sale));
     QCOMPARE(terminal->waitingBills(), 0);
 

@@ -18,24 +18,8 @@ rounds="${MEMORY_ROUNDS:-5}"
 seconds="${MEMORY_SECONDS:-4}"
 display="${TESSARO_XVFB_DISPLAY:-:57}"
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
-
-home="$work/home"
-mkdir -p "$home/Documents" "$home/runtime"
-chmod 700 "$home/runtime"
-printf 'API_BASE_URL=http://127.0.0.1:9/api/v1\nSOCKET_URL=http://127.0.0.1:9\n' >"$home/server.env"
-run_env=(env DISPLAY="$display" QT_QPA_PLATFORM=xcb TESSARO_ENV_FILE="$home/server.env" HOME="$home"
-    XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime"
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus")
+# shellcheck source=../scripts/start-in-virtual-screen.sh
+source "$root/scripts/start-in-virtual-screen.sh"
 
 # The resident kilobytes of one start of the command line $1 (split on spaces) after
 # $seconds; the program is then ended.

@@ -24,6 +24,9 @@ packages=(
     poppler-utils
     # Money and quantities are exact fractions, held by GMP's C++ classes.
     libgmp-dev
+    # The start's list of functions (list-start-functions.sh) and the benchmarks'
+    # instruction counts come from callgrind.
+    valgrind
 )
 
 missing=()
@@ -54,7 +57,8 @@ fi
 programs=(
     cmake ninja ctest clang ld.lld ccache
     Xvfb xauth xdotool dbus-run-session dbus-send gnome-keyring-daemon
-    cupsd lpadmin node npm xdg-open pdftotext dbus-daemon
+    cupsd lpadmin node npm xdg-open pdftotext dbus-daemon valgrind callgrind_control
+    callgrind_annotate
 )
 for program in "${programs[@]}"; do
     if ! PATH="$PATH:/usr/sbin:/sbin" command -v "$program" >/dev/null 2>&1; then

@@ -262,6 +262,24 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParams query, HeaderL
         {"GET", std::move(path), QJsonValue(QJsonValue::Undefined), std::move(query), std::move(headers)});
 }
 
+QCoro::Task<std::optional<ApiResponse>> ApiClient::getIfAnswered(QString path)
+{
+    QPointer<ApiClient> self(this);
+    const ApiRequest request{"GET", std::move(path), QJsonValue(QJsonValue::Undefined), {}, {}};
+    const RequestCredentials sentWith = currentCredentials();
+    Outcome outcome = co_await attempt(withCredentials(request, sentWith));
+    if (ApiResponse *reply = std::get_if<ApiResponse>(&outcome))
+        co_return std::move(*reply);
+    ApiException &failure = std::get<ApiException>(outcome);
+    if (!self || failure.status() != 401)
+        co_return std::nullopt;
+    try {
+        co_return co_await renewedAndSentAgain(request, sentWith, std::move(failure));
+    } catch (const ApiException &) {
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<ApiResponse> ApiClient::post(QString path, QJsonValue body, AnswerCheck isAnswer,
                                          HeaderList headers)
 {
@@ -350,22 +368,28 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     if (sendsAgainUnasked(request.method) && request.header(idempotencyKeyHeader).isEmpty())
         request.setHeader(idempotencyKeyHeader, newIdempotencyKey());
     const RequestCredentials sentWith = currentCredentials();
-    std::optional<ApiException> firstFailure;
-    try {
-        co_return co_await transmit(withCredentials(request, sentWith));
-    } catch (const ApiException &failure) {
-        firstFailure = failure;
-    }
+    Outcome first = co_await attempt(withCredentials(request, sentWith));
+    if (ApiResponse *reply = std::get_if<ApiResponse>(&first))
+        co_return std::move(*reply);
+    if (!self)
+        throw std::get<ApiException>(std::move(first));
+    co_return co_await renewedAndSentAgain(std::move(request), sentWith,
+                                           std::get<ApiException>(std::move(first)));
+}
 
-    if (!self || !_hooks.refreshAccessToken || firstFailure->status() != 401
+QCoro::Task<ApiResponse> ApiClient::renewedAndSentAgain(ApiRequest request, RequestCredentials sentWith,
+                                                        ApiException failure)
+{
+    QPointer<ApiClient> self(this);
+    if (!_hooks.refreshAccessToken || failure.status() != 401
         || request.path.contains(QStringLiteral("/auth/")))
-        throw *firstFailure;
+        throw failure;
     const RequestCredentials current = currentCredentials();
     // Signed out meanwhile, or another business signed in: the request belongs to the
     // business it was made for, and goes again only under that business's session.
     if (current.accessToken.isEmpty() || current.tenantId != sentWith.tenantId) {
-        firstFailure->setSessionChanged(true);
-        throw *firstFailure;
+        failure.setSessionChanged(true);
+        throw failure;
     }
     // A token renewed by another request while this one was under way is simply used:
     // a second refresh with the same refresh token is refused by a server that rotates
@@ -381,15 +405,15 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         // A failed refresh has signed the user out already; the caller learns of the 401,
         // which leaves the request to its business's next session.
         if (!refreshed || !self) {
-            firstFailure->setSessionChanged(true);
-            throw *firstFailure;
+            failure.setSessionChanged(true);
+            throw failure;
         }
     }
     // Another business may have signed in while the token was renewed.
     if (const RequestCredentials now = currentCredentials();
         now.accessToken.isEmpty() || now.tenantId != sentWith.tenantId) {
-        firstFailure->setSessionChanged(true);
-        throw *firstFailure;
+        failure.setSessionChanged(true);
+        throw failure;
     }
 
     // Sent once more with the new token. If that fails too, the caller gets this second
@@ -428,12 +452,20 @@ void ApiClient::releaseConnection()
 
 QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
 {
+    Outcome outcome = co_await attempt(std::move(request));
+    if (ApiException *failure = std::get_if<ApiException>(&outcome))
+        throw std::move(*failure);
+    co_return std::get<ApiResponse>(std::move(outcome));
+}
+
+QCoro::Task<ApiClient::Outcome> ApiClient::attempt(ApiRequest request)
+{
     QPointer<ApiClient> self(this);
     if (_closing)
-        throw cancelled(request);
+        co_return cancelled(request);
     co_await waitForConnection();
     if (!self || _closing)
-        throw cancelled(request);
+        co_return cancelled(request);
     const auto connection = qScopeGuard([self] {
         if (self)
             self->releaseConnection();
@@ -531,17 +563,17 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         const QString text = redirects->refusalText();
         const std::optional<int> status =
             outcome->status.isValid() ? std::optional<int>(outcome->status.toInt()) : std::nullopt;
-        throw ApiException(ApiException::Kind::BadResponse, request, status,
-                           QJsonObject{{QStringLiteral("message"), text}}, text);
+        co_return ApiException(ApiException::Kind::BadResponse, request, status,
+                               QJsonObject{{QStringLiteral("message"), text}}, text);
     }
     if (watch->timedOut) {
         // Never "never sent": Qt tells of bytes written from its own thread, so the time-out
         // may fire after they left and before the word of it arrives.
-        throw ApiException(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
-                           QStringLiteral("No answer within the time limit"));
+        co_return ApiException(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
+                               QStringLiteral("No answer within the time limit"));
     }
     if (!outcome->finished || body->wasCut())
-        throw cancelled(request);
+        co_return cancelled(request);
     if (outcome->status.isValid()) {
         const int status = outcome->status.toInt();
         // The request counts as under way until its body is read, so a caller that waits
@@ -554,17 +586,17 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
             // server's word on a failure shows this one.
             const QUrl target = networkRequest.url().resolved(outcome->redirectTarget);
             const QString text = SameOriginRedirects::writeRedirectText(target);
-            throw ApiException(ApiException::Kind::BadResponse, request, status,
-                               QJsonObject{{QStringLiteral("message"), text}}, text);
+            co_return ApiException(ApiException::Kind::BadResponse, request, status,
+                                   QJsonObject{{QStringLiteral("message"), text}}, text);
         }
-        throw ApiException(ApiException::Kind::BadResponse, request, status, std::move(decoded),
-                           std::nullopt);
+        co_return ApiException(ApiException::Kind::BadResponse, request, status, std::move(decoded),
+                               std::nullopt);
     }
     ApiException failed(kindOf(outcome->error), request, std::nullopt, QJsonValue(QJsonValue::Null),
                         outcome->errorText);
     // "Never sent" only when no attempt wrote a byte, whatever the last one met.
     failed.setNeverSent(neverLeft(outcome->error) && !watch->anyCopyWritten);
-    throw failed;
+    co_return failed;
 }
 
 } // namespace tessaro

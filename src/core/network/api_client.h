@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <variant>
 
 #include <QList>
 #include <QNetworkAccessManager>
@@ -65,6 +66,12 @@ public:
     std::optional<qint64> currentTenant() const { return currentCredentials().tenantId; }
 
     QCoro::Task<ApiResponse> get(QString path, QueryParams query = {}, HeaderList headers = {});
+    // A read for which no answer is an answer too (the update check, which a counter
+    // without the internet makes at every start): its reply, or none for any failure
+    // (a 401 first renews the token as get() does). A failure that meets no server
+    // throws nothing: unwinding the request's coroutines reads the program's unwind
+    // tables, some 600 KB of it brought into memory at each such start.
+    QCoro::Task<std::optional<ApiResponse>> getIfAnswered(QString path);
     // A write is done only by its own answer: each of these takes the check that tells
     // it (an AnswerExpectation, envelope::isSuccessEnvelope at the least). An undefined
     // `body` sends none.
@@ -106,7 +113,15 @@ public:
 private:
     RequestCredentials currentCredentials() const;
     static ApiRequest withCredentials(ApiRequest request, const RequestCredentials &credentials);
+    // One request on the wire: its accepted reply, or the failure it met.
+    using Outcome = std::variant<ApiResponse, ApiException>;
+    QCoro::Task<Outcome> attempt(ApiRequest request);
+    // The same, throwing the failure.
     QCoro::Task<ApiResponse> transmit(ApiRequest request);
+    // What follows a first attempt sent with `sentWith` that met `failure`: a 401 renews
+    // the token once and sends the request again; any other failure is thrown.
+    QCoro::Task<ApiResponse> renewedAndSentAgain(ApiRequest request, RequestCredentials sentWith,
+                                                 ApiException failure);
     QCoro::Task<void> waitForConnection();
     void releaseConnection();
 

@@ -62,7 +62,12 @@ QCoro::Task<std::optional<AppUpdateInfo>> UpdateService::check()
 {
     // Keeps the client alive while the request is out, whoever drops the service.
     const std::shared_ptr<ApiClient> client = _client;
-    const ApiResponse response = co_await client->get(QStringLiteral("/app-version"));
+    // A check that meets no server, or no answer, finds no update.
+    const std::optional<ApiResponse> answered =
+        co_await client->getIfAnswered(QStringLiteral("/app-version"));
+    if (!answered)
+        co_return std::nullopt;
+    const ApiResponse &response = *answered;
     if (response.body.isNull() || response.body.isUndefined())
         co_return std::nullopt;
     if (!response.body.isObject())

@@ -77,6 +77,8 @@ private slots:
     void addsSessionHeaders();
     void refreshesOnceOn401_data();
     void refreshesOnceOn401();
+    void aReadThatMayGoUnansweredTellsNone_data();
+    void aReadThatMayGoUnansweredTellsNone();
     void resentWritesCarryOneKey_data();
     void resentWritesCarryOneKey();
     void refreshedWriteKeepsItsKey();
@@ -461,6 +463,63 @@ void TestApiClient::refreshesOnceOn401()
             server.requestsTo("POST", "/api/v1/auth/refresh").first().json().toObject().value("refreshToken"),
             "refresh-token-1");
     QCOMPARE(auth.state().isLoggedIn(), signedInAfter);
+}
+
+void TestApiClient::aReadThatMayGoUnansweredTellsNone_data()
+{
+    QTest::addColumn<QString>("scenario");
+    // The reply's "data", or empty for none.
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("gets");
+    QTest::newRow("refused port") << "refused"
+                                  << "" << 0;
+    QTest::newRow("500") << "500"
+                         << "" << 1;
+    QTest::newRow("answered") << "200"
+                              << "latest" << 1;
+    QTest::newRow("401, token renewed, asked again") << "401 renewed"
+                                                     << "second" << 2;
+    QTest::newRow("401, renewal refused") << "401 refused"
+                                          << "" << 1;
+}
+
+void TestApiClient::aReadThatMayGoUnansweredTellsNone()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, answer);
+    QFETCH(int, gets);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
+    env.signIn(TestEnvironment::sampleSession());
+    server.clearRequests();
+    const QString path = "/api/v1/app-version";
+    if (scenario == "500")
+        server.setReply("GET", path, FakeReply::text(500, "Internal failure"));
+    else if (scenario == "200")
+        server.setReply("GET", path, FakeReply::json(200, object({{"data", "latest"}})));
+    else if (scenario.startsWith("401")) {
+        server.enqueue("GET", path, FakeReply::json(401, object({{"message", "expired"}})));
+        server.enqueue("GET", path, FakeReply::json(200, object({{"data", "second"}})));
+        server.setReply("POST", "/api/v1/auth/refresh",
+                        scenario == "401 renewed" ? FakeReply::json(
+                            200, object({{"data", object({{"accessToken", "access-token-2"}})}}))
+                                                  : FakeReply::json(401, object({{"message", "expired"}})));
+    }
+    ApiClient *client = &env.container().read(apiClientProvider);
+    if (scenario == "refused")
+        client = &fixture.hold<ApiClient>(
+            ApiClientOptions{QStringLiteral("http://127.0.0.1:%1/api/v1").arg(closedPort())});
+
+    // A failure is told as no reply; an exception would end this test.
+    const std::optional<ApiResponse> reply = await(client->getIfAnswered("/app-version"));
+    QCOMPARE(reply.has_value(), !answer.isEmpty());
+    if (reply)
+        QCOMPARE(reply->body.toObject().value("data").toString(), answer);
+    const auto sent = server.requestsTo("GET", path);
+    QCOMPARE(sent.size(), gets);
+    if (gets == 2)
+        QCOMPARE(sent.at(1).header("authorization"), "Bearer access-token-2");
 }
 
 void TestApiClient::resentWritesCarryOneKey_data()

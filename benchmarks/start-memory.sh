@@ -18,7 +18,7 @@ rounds="${MEMORY_ROUNDS:-5}"
 seconds="${MEMORY_SECONDS:-4}"
 display="${TESSARO_XVFB_DISPLAY:-:57}"
 
-# shellcheck source=../scripts/start-in-virtual-screen.sh
+# shellcheck source=SCRIPTDIR/../scripts/start-in-virtual-screen.sh
 source "$root/scripts/start-in-virtual-screen.sh"
 
 # The resident kilobytes of one start of the command line $1 (split on spaces) after

@@ -22,7 +22,7 @@ client="$build/bin/tessaro"
 seconds="${START_SECONDS:-60}"
 display="${TESSARO_XVFB_DISPLAY:-:58}"
 
-# shellcheck source=start-in-virtual-screen.sh
+# shellcheck source=SCRIPTDIR/start-in-virtual-screen.sh
 source "$root/scripts/start-in-virtual-screen.sh"
 
 # One start first creates the client's database, as a counter PC finds it.

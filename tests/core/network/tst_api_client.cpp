@@ -38,6 +38,12 @@ quint16 closedPort()
     return port;
 }
 
+// The refresh's answer that renews the sample session's token.
+FakeReply renewedToken()
+{
+    return FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}}));
+}
+
 // The reply's "data" text, or the failure's own text, so a failure shows what it was.
 QString dataOrFailure(QCoro::Task<ApiResponse> task)
 {
@@ -413,8 +419,7 @@ void TestApiClient::refreshesOnceOn401()
         server.enqueue("GET", fullPath, FakeReply::json(401, object({{"message", "again"}})));
     else if (resend == "drop")
         server.setReply("GET", fullPath, FakeReply::drop()); // Qt retries a dropped GET once itself
-    const FakeReply renewed =
-        FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}}));
+    const FakeReply renewed = renewedToken();
     if (resend == "gone")
         server.setHandler("POST", "/api/v1/auth/refresh", [&](const RecordedRequest &) {
             server.stopListening();
@@ -502,8 +507,7 @@ void TestApiClient::aReadThatMayGoUnansweredTellsNone()
         server.enqueue("GET", path, FakeReply::json(401, object({{"message", "expired"}})));
         server.enqueue("GET", path, FakeReply::json(200, object({{"data", "second"}})));
         server.setReply("POST", "/api/v1/auth/refresh",
-                        scenario == "401 renewed" ? FakeReply::json(
-                            200, object({{"data", object({{"accessToken", "access-token-2"}})}}))
+                        scenario == "401 renewed" ? renewedToken()
                                                   : FakeReply::json(401, object({{"message", "expired"}})));
     }
     ApiClient *client = &env.container().read(apiClientProvider);
@@ -575,8 +579,7 @@ void TestApiClient::refreshedWriteKeepsItsKey()
     server.clearRequests();
     server.enqueue("POST", "/api/v1/purchases", FakeReply::json(401, object({{"message", "expired"}})));
     server.enqueue("POST", "/api/v1/purchases", FakeReply::json(201, object({{"data", "saved"}})));
-    server.setReply("POST", "/api/v1/auth/refresh",
-                    FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}})));
+    server.setReply("POST", "/api/v1/auth/refresh", renewedToken());
     auto &client = env.container().read(apiClientProvider);
     QCOMPARE(dataOrFailure(client.post("/purchases", object({{"x", 1}}), anyAnswer)), "saved");
     const RecordedRequests sent = server.requestsTo("POST", "/api/v1/purchases");
